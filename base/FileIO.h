@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes. Results are errno values
+// (0 on success) so that callers can name the cause in their own messages.
+
+#include <string>
+#include <string_view>
+
+namespace fileio {
+
+bool Exists(const std::string& path);
+
+// True when the file exists and may be changed: someone holds a write bit on
+// it (the read-only attribute of the file systems this program came from)
+// and the process has write access. Root passes access(2) on any file, so
+// the mode bits alone decide there.
+bool IsWritable(const std::string& path);
+
+// Reads the whole file; returns 0 or the errno of the failure.
+int ReadAll(const std::string& path, std::string& out);
+
+// Replaces the file's content with `bytes` without ever leaving a partial
+// file: writes a temporary file beside it, flushes it to disk and renames it
+// over the target. An existing target must be writable (EACCES otherwise) and
+// keeps its permission bits; a symbolic link is followed, not replaced.
+// With `mustNotExist`, an existing target fails with EEXIST.
+int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false);
+
+}  // namespace fileio

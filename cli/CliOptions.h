@@ -1,0 +1,57 @@
+#pragma once
+// The command line of velkoran-cli: what the user asked for, checked.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Common.h"
+#include "lists/ListGenerator.h"
+
+enum class OutputEncoding { Utf8, Cp1252 };
+
+struct CliOptions {
+    bool help = false;
+
+    std::optional<CharClassFlags> classes;
+    std::optional<int> minimum;
+    std::optional<int> maximum;
+    std::optional<std::string> pattern;  // Windows-1252
+
+    std::optional<std::uint32_t> seed;
+    std::optional<std::array<std::int32_t, 4>> stir;  // counter1, value1, counter2, value2
+    std::optional<std::string> codeTable;
+    std::optional<std::string> specialChars;  // Windows-1252
+    std::optional<UmlautPolicyData> umlautPolicy;
+    std::optional<std::string> settingsFile;
+
+    bool newCodeTable = false;
+    std::optional<std::string> newCodeTableFile;
+
+    int count = 1;
+    int window = 1;
+    int minDifferences = 0;
+    ListLabelKind label = ListLabelKind::None;
+    std::optional<std::string> start;  // checked against the label kind later
+    int step = 1;
+
+    OutputEncoding encoding = OutputEncoding::Utf8;
+    std::optional<std::string> output;
+    bool force = false;
+};
+
+struct CliParseResult {
+    bool ok = false;
+    CliOptions options;
+    std::string error;  // German, UTF-8
+};
+
+CliParseResult ParseCliOptions(const std::vector<std::string>& args);
+
+// The label's first value from --start (or its default from `now`, seconds
+// since 1970 in local time). False with a message when it does not fit.
+bool ResolveLabelStart(const CliOptions& options, std::int64_t localNow, ListLabel& label, std::string& error);
+
+std::string CliHelpText();

@@ -1,0 +1,353 @@
+#include "cli/CliRun.h"
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <langinfo.h>
+#include <sys/random.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/ProgramSettings.h"
+#include "base/Cp1252.h"
+#include "base/FileIO.h"
+#include "base/Paths.h"
+#include "cli/CliOptions.h"
+#include "engine/Builder.h"
+#include "engine/CodeTable.h"
+#include "engine/Common.h"
+#include "engine/RandomSource.h"
+#include "lists/ListGenerator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+// Without SA_RESTART a blocking read or sleep returns, so Ctrl+C is noticed.
+void InstallInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+std::uint32_t EntropySeed() {
+    std::uint32_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
+        // Only a kernel without getrandom gets here; the clock is a poor second.
+        seed = static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+    }
+    return seed;
+}
+
+// The window's two timers, replayed from elapsed time: Tick1 every 100 ms and
+// Tick2 every 250 ms since start, caught up in the order they fell due.
+class StirClock {
+public:
+    StirClock() : start_(Clock::now()) {}
+
+    void CatchUp() {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+        const long long due1 = elapsed / 100;
+        const long long due2 = elapsed / 250;
+        while (done1_ < due1 || done2_ < due2) {
+            const bool first = done1_ < due1 && (done2_ >= due2 || (done1_ + 1) * 100 <= (done2_ + 1) * 250);
+            if (first) {
+                StirState::Tick1();
+                ++done1_;
+            } else {
+                StirState::Tick2();
+                ++done2_;
+            }
+        }
+    }
+
+    // Nothing is built before the slower timer has ticked once.
+    void WaitForFirstTick2() {
+        const auto due = start_ + std::chrono::milliseconds(250);
+        while (!g_interrupted && Clock::now() < due) {
+            std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(20)));
+        }
+        CatchUp();
+    }
+
+private:
+    Clock::time_point start_;
+    long long done1_ = 0;
+    long long done2_ = 0;
+};
+
+std::int64_t LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return static_cast<std::int64_t>(now) + local.tm_gmtoff;
+}
+
+// Labels in the regional formats of LC_TIME, as the window uses the user's
+// regional settings; the C locale has none worth the name, so ISO 8601 then.
+LabelFormatters RegionalFormatters() {
+    const char* locale = std::setlocale(LC_TIME, "");
+    const bool iso = locale == nullptr || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
+                     std::strcmp(locale, "POSIX") == 0;
+    const std::string dateFormat = iso ? "%Y-%m-%d" : nl_langinfo(D_FMT);
+    const std::string timeFormat = iso ? "%H:%M:%S" : nl_langinfo(T_FMT);
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    auto render = [utf8](const std::string& format, const std::tm& tm, const char* fallback) {
+        char buffer[128];
+        std::size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &tm);
+        std::string text(buffer, n);
+        std::string converted;
+        if (n == 0 || (utf8 && !cp1252::FromUtf8(text, converted))) {
+            n = std::strftime(buffer, sizeof buffer, fallback, &tm);
+            return std::string(buffer, n);
+        }
+        return utf8 ? converted : text;
+    };
+
+    LabelFormatters formatters;
+    formatters.date = [render, dateFormat](std::int64_t day) {
+        std::int64_t year = 0;
+        int month = 0, dayOfMonth = 0;
+        CivilFromDays(day, year, month, dayOfMonth);
+        std::tm tm {};
+        tm.tm_year = static_cast<int>(year - 1900);
+        tm.tm_mon = month - 1;
+        tm.tm_mday = dayOfMonth;
+        tm.tm_wday = static_cast<int>(((day % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+        tm.tm_yday = static_cast<int>(day - DaysFromCivil(year, 1, 1));
+        return render(dateFormat, tm, "%Y-%m-%d");
+    };
+    formatters.timeOfDay = [render, timeFormat](std::int64_t second) {
+        std::tm tm {};
+        tm.tm_hour = static_cast<int>(second / 3600);
+        tm.tm_min = static_cast<int>(second / 60 % 60);
+        tm.tm_sec = static_cast<int>(second % 60);
+        tm.tm_mday = 1;
+        tm.tm_year = 70;
+        return render(timeFormat, tm, "%H:%M:%S");
+    };
+    return formatters;
+}
+
+std::string NoCodeTableMessage() {
+    return "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue "
+           "Codetabelle (über den Button \"Neue Codetabelle erzeugen\")!\n"
+           "Eine neue Codetabelle erzeugen Sie hier mit: velkoran-cli --new-code-table [DATEI]";
+}
+
+// Terminal input without line buffering or echo, restored on every way out.
+class RawTerminal {
+public:
+    RawTerminal() {
+        if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios raw = saved_;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0;
+    }
+    ~RawTerminal() {
+        if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    }
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+
+private:
+    termios saved_ {};
+    bool active_ = false;
+};
+
+int RunNewCodeTable(const CliOptions& options) {
+    const std::string path = options.newCodeTableFile.value_or(CodeTableFile);
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    const bool showProgress = isatty(STDERR_FILENO) != 0;
+    if (terminal) {
+        PrintError("Bitte tippen Sie einen beliebigen Text ein. Das Programm wird aus den Pausen zwischen den "
+                   "Tastendrücken die Zufallszahlen ermitteln (100 Tastendrücke).");
+    } else {
+        PrintError("Warnung: Die Eingabe kommt nicht von einem Terminal. Jedes Byte zählt als Tastendruck, "
+                   "doch eingelesene Daten tragen kaum Zufall aus dem Zeitpunkt der Tastendrücke bei.");
+    }
+
+    CodeTableEntries entries = {};
+    int keyCount = 0;
+    {
+        std::optional<RawTerminal> raw;
+        if (terminal) raw.emplace();
+        char buffer[64];
+        while (keyCount < kCodeTableSize && !g_interrupted) {
+            // On a terminal one read is one key press, whatever bytes it sends.
+            const ssize_t n = read(STDIN_FILENO, buffer, terminal ? sizeof buffer : 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            entries[keyCount++] = MakeCodeTableEntry(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
+            if (showProgress) std::fprintf(stderr, "\rTastendrücke: %3d von 100", keyCount);
+        }
+    }
+    if (showProgress) std::fprintf(stderr, "\n");
+    if (g_interrupted) {
+        PrintError("Abgebrochen: Es wurde keine Codetabelle geschrieben.");
+        return kExitCancelled;
+    }
+    if (keyCount < kCodeTableSize) {
+        PrintError("Die Eingabe endete nach " + std::to_string(keyCount) +
+                   " von 100 Tastendrücken; es wurde keine Codetabelle geschrieben.");
+        return kExitFileError;
+    }
+    const CodeTableSaveResult saved = SaveCodeTable(path, entries);
+    if (!saved.ok) {
+        PrintError(saved.caption + ": " + saved.text + " (" + path + ": " + std::strerror(saved.error) + ")");
+        return kExitFileError;
+    }
+    PrintError("Ihre neue Codetabelle wurde erzeugt.");
+    return kExitDone;
+}
+
+class ListOutput {
+public:
+    explicit ListOutput(const CliOptions& options) : options_(options) {}
+
+    void Append(const std::string& line) {
+        if (options_.output) {
+            collected_ += line;
+            return;
+        }
+        // The run's lines end with CR LF; a terminal line ends with LF.
+        std::string text = line.substr(0, line.size() - 2);
+        if (options_.encoding == OutputEncoding::Utf8) text = cp1252::ToUtf8(text);
+        text += '\n';
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+
+    // Writes the collected list to --output; false after reporting a failure.
+    bool Finish() {
+        if (!options_.output) return std::ferror(stdout) == 0;
+        const int error = fileio::WriteAtomically(*options_.output, collected_, !options_.force);
+        if (error == EEXIST) {
+            PrintError(ExistsMessage());
+            return false;
+        }
+        if (error != 0) {
+            PrintError("Die Datei „" + *options_.output + "“ konnte nicht geschrieben werden: " +
+                       std::strerror(error));
+            return false;
+        }
+        return true;
+    }
+
+    std::string ExistsMessage() const {
+        return "Die Datei „" + *options_.output + "“ existiert bereits; mit --force wird sie überschrieben.";
+    }
+
+private:
+    const CliOptions& options_;
+    std::string collected_;
+};
+
+int RunList(const CliOptions& options) {
+    const std::string settingsPath = options.settingsFile.value_or(SettingsFile);
+    const MainWindowSettings stored = ReadMainWindowSettings(settingsPath);
+
+    PasswordRequest request;
+    request.optionsMode = options.classes ? true : options.pattern ? false : stored.optionsMode;
+    request.flags = options.classes.value_or(FlagsOf(stored));
+    request.minimum = options.minimum.value_or(ClampLength(stored.minimum));
+    request.maximum = options.maximum.value_or(ClampLength(stored.maximum));
+    request.pattern = options.pattern.value_or(stored.pattern);
+    if (const char* refusal = RefusalOf(request)) {
+        PrintError(refusal);
+        return kExitBadArguments;
+    }
+
+    ListLabel label;
+    std::string error;
+    if (!ResolveLabelStart(options, LocalNow(), label, error)) {
+        PrintError(error);
+        return kExitBadArguments;
+    }
+    if (options.output && !options.force && fileio::Exists(*options.output)) {
+        ListOutput probe(options);
+        PrintError(probe.ExistsMessage());
+        return kExitFileError;
+    }
+
+    SpecialCharSet = options.specialChars.value_or(stored.specialCharSet);
+    UmlautPolicy = options.umlautPolicy.value_or(stored.umlautPolicy);
+    if (LoadCodeTable(options.codeTable.value_or(CodeTableFile)) != 0) {
+        PrintError(NoCodeTableMessage());
+        return kExitFileError;
+    }
+
+    ListRunParams params;
+    params.request = request;
+    params.count = options.count;
+    params.window = CapWindow(options.count, options.window);
+    params.minDifferences = CapMinimumDifferences(request, options.minDifferences);
+    params.label = label;
+
+    ListOutput output(options);
+    StirClock stirClock;
+    if (options.stir) {
+        StirState::counter1 = (*options.stir)[0];
+        StirState::value1 = (*options.stir)[1];
+        StirState::counter2 = (*options.stir)[2];
+        StirState::value2 = (*options.stir)[3];
+    } else {
+        stirClock.WaitForFirstTick2();
+    }
+
+    ListRunHooks hooks;
+    hooks.appendLine = [&output](const std::string& line) { output.Append(line); };
+    hooks.processEvents = [&] {
+        if (!options.stir) stirClock.CatchUp();
+    };
+    hooks.cancelRequested = [] { return g_interrupted != 0; };
+    hooks.formatters = RegionalFormatters();
+
+    const ListRunResult result = RunPasswordList(params, hooks);
+    const bool written = output.Finish();
+    if (result.outcome == ListRunOutcome::Cancelled) {
+        PrintError(CancelledListMessage(result.accepted));
+        return kExitCancelled;
+    }
+    return written ? kExitDone : kExitFileError;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args) {
+    const CliParseResult parsed = ParseCliOptions(args);
+    if (!parsed.ok) {
+        PrintError(parsed.error);
+        PrintError("Hilfe: velkoran-cli --help");
+        return kExitBadArguments;
+    }
+    const CliOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(CliHelpText().c_str(), stdout);
+        return kExitDone;
+    }
+
+    SetProgramDirectory(FindProgramDirectory());
+    InstallInterruptHandlers();
+    RandomSource::Seed(options.seed.value_or(EntropySeed()));
+    return options.newCodeTable ? RunNewCodeTable(options) : RunList(options);
+}

@@ -1,0 +1,142 @@
+#include "engine/Common.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/FileIO.h"
+#include "base/Paths.h"
+#include "engine/CodeTable.h"
+#include "engine/RandomSource.h"
+
+std::string SpecialCharSet = kDefaultSpecialCharSet;
+UmlautPolicyData UmlautPolicy;
+
+namespace {
+
+constexpr char kLowerLetters[] = "abcdefghijklmnopqrstuvwxyz";
+constexpr char kDigitChars[] = "0123456789";
+constexpr char kUpperLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr char kUpperUmlauts[] = "\xC4\xDC\xD6";  // Ä Ü Ö
+constexpr char kLowerUmlauts[] = "\xE4\xF6\xFC";  // ä ö ü
+
+// One table index: fresh bounds are drawn until the count of index draws
+// reaches one, and only the last index drawn counts.
+std::int32_t DrawTableIndex() {
+    std::int32_t index = 0;
+    for (std::int32_t k = 0; k < RandomSource::Next() % 200 + 10; ++k) {
+        index = RandomSource::Next() % kCodeTableSize;
+    }
+    return index;
+}
+
+}  // namespace
+
+std::size_t BuildCandidateString(CharClassFlags flags, char (&buffer)[kCandidateCapacity]) {
+    const bool lower = (flags & kLowercase) != 0;
+    const bool upper = (flags & kUppercase) != 0;
+    bool upperUmlauts = false;
+    bool lowerUmlauts = false;
+    if (flags & kUmlauts) {
+        if (!lower && !upper) {
+            upperUmlauts = lowerUmlauts = true;
+        } else {
+            upperUmlauts = !UmlautPolicy.alwaysLower && (UmlautPolicy.alwaysUpper || upper);
+            lowerUmlauts = !UmlautPolicy.alwaysUpper && (UmlautPolicy.alwaysLower || lower);
+        }
+    }
+    const std::size_t specials = std::min(SpecialCharSet.size(), kSpecialCharSetCapacity);
+
+    std::size_t length = 0;
+    auto append = [&](const char* text, std::size_t n) {
+        std::memcpy(buffer + length, text, n);
+        length += n;
+    };
+    for (int pass = 0; pass < kCandidatePasses; ++pass) {
+        if (lower) append(kLowerLetters, 26);
+        if (flags & kDigits) append(kDigitChars, 10);
+        if (flags & kSpecialChars) append(SpecialCharSet.data(), specials);
+        if (flags & kSpace) append(" ", 1);
+        if (upperUmlauts) append(kUpperUmlauts, 3);
+        if (lowerUmlauts) append(kLowerUmlauts, 3);
+        if (upper) append(kUpperLetters, 26);
+    }
+    return length;
+}
+
+char PickCharacter(CharClassFlags flags) {
+    char candidates[kCandidateCapacity];
+    const std::size_t length = BuildCandidateString(flags, candidates);
+    if (length == 0) return '\0';
+
+    const std::int32_t a = DrawTableIndex();
+    const std::int32_t b = DrawTableIndex();
+    const std::int32_t c = DrawTableIndex();
+
+    // Signed 32-bit arithmetic that wraps: done in unsigned, read back signed.
+    const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(CodeTable[a]) +
+                                               static_cast<std::uint32_t>(CodeTable[b]) +
+                                               static_cast<std::uint32_t>(CodeTable[c]) -
+                                               static_cast<std::uint32_t>(StirState::counter1));
+    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) *
+                                                   static_cast<std::uint32_t>(StirState::value1));
+    const std::int32_t quotient = product / (StirState::counter2 / 2 + 1);
+    const auto shifted = static_cast<std::int32_t>(static_cast<std::uint32_t>(quotient) +
+                                                   static_cast<std::uint32_t>(StirState::value2));
+    // The magnitude of INT32_MIN needs 64 bits.
+    std::int64_t p = shifted < 0 ? -static_cast<std::int64_t>(shifted) : shifted;
+
+    const auto limit = static_cast<std::int64_t>(length);
+    while (p >= limit) {
+        p /= 2;
+        if (RandomSource::Next() & 1) {
+            ++p;
+        } else if (RandomSource::Next() & 1) {
+            --p;
+        }
+    }
+    return candidates[p];
+}
+
+int LoadCodeTable(const std::string& path) {
+    // The table is opened as an existing, writable file; a read-only one
+    // counts as missing.
+    if (!fileio::IsWritable(path)) return -1;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+
+    unsigned char bytes[kCodeTableFileSize];
+    std::size_t have = 0;
+    while (have < sizeof bytes) {
+        const ssize_t n = read(fd, bytes + have, sizeof bytes - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    close(fd);
+
+    if (have < kCodeTableMagicLength || std::memcmp(bytes, kCodeTableMagic, kCodeTableMagicLength) != 0) {
+        return -1;
+    }
+    // A short file replaces only the bytes it holds: missing entries keep their
+    // value, a partial entry has just its low-order bytes replaced.
+    for (int i = 0; i < kCodeTableSize; ++i) {
+        auto value = static_cast<std::uint32_t>(CodeTable[i]);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = kCodeTableMagicLength + 4 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k);
+            if (at >= have) break;
+            value = (value & ~(0xFFu << (8 * k))) | (static_cast<std::uint32_t>(bytes[at]) << (8 * k));
+        }
+        CodeTable[i] = static_cast<std::int32_t>(value);
+    }
+    return 0;
+}
+
+int LoadCodeTable() { return LoadCodeTable(CodeTableFile); }
+
+void ResetCharacterSettings() {
+    SpecialCharSet = kDefaultSpecialCharSet;
+    UmlautPolicy = UmlautPolicyData{};
+}
