@@ -26,11 +26,14 @@ std::string BaseNameOf(const std::string& path) {
 // Follows a symbolic link so that the rename replaces the file it names.
 std::string ResolveTarget(const std::string& path) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-    }
-    return path;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+    // A dangling link: write the file it names.
+    const ssize_t n = readlink(path.c_str(), resolved, sizeof resolved - 1);
+    if (n <= 0) return path;
+    const std::string target(resolved, static_cast<std::size_t>(n));
+    return target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
 }
 
 int WriteAllTo(int fd, std::string_view bytes) {

@@ -58,4 +58,4 @@ std::int32_t MakeCodeTableEntry(std::int64_t seconds, int milliseconds) {
     return static_cast<std::int32_t>(d);
 }
 
-void ResetCodeTable() { std::memset(CodeTable, 0, sizeof CodeTable); }
+void ResetCodeTable() { CodeTable.fill(0); }

@@ -3,6 +3,7 @@
 // go into every drawn character. It lives in a 414-byte file: the magic text
 // "VELKORAN10CODE" followed by the 100 entries as little-endian int32.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@ inline constexpr char kCodeTableMagic[] = "VELKORAN10CODE";
 inline constexpr std::size_t kCodeTableMagicLength = sizeof kCodeTableMagic - 1;  // 14
 inline constexpr std::size_t kCodeTableFileSize = kCodeTableMagicLength + 4 * kCodeTableSize;  // 414
 
-using CodeTableEntries = std::int32_t[kCodeTableSize];
+using CodeTableEntries = std::array<std::int32_t, kCodeTableSize>;
 
 // All 0 until a load succeeds.
 extern CodeTableEntries CodeTable;

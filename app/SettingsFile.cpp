@@ -1,0 +1,280 @@
+#include "app/SettingsFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "base/FileIO.h"
+
+namespace settings {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Windows-1252 letters fold to lower case the way the profile functions
+// compare names; the code page's upper-case letters outside 0xC0-0xDE sit
+// at scattered places.
+unsigned char Fold(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+        case 0x8A: return 0x9A;
+        case 0x8C: return 0x9C;
+        case 0x8E: return 0x9E;
+        case 0x9F: return 0xFF;
+        default: return c;
+    }
+}
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasLineBreakOrZero(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// One line of the file: its text runs from `begin` to `end` (without the
+// line break), the next line starts at `next`.
+struct Line {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t lf = text.find('\n', pos);
+        if (lf == std::string::npos) {
+            lines.push_back({pos, text.size(), text.size()});
+            break;
+        }
+        const std::size_t end = (lf > pos && text[lf - 1] == '\r') ? lf - 1 : lf;
+        lines.push_back({pos, end, lf + 1});
+        pos = lf + 1;
+    }
+    return lines;
+}
+
+// Any line starting with '[' opens a section, even without its ']'; this is
+// why keys may not start with '['.
+bool SectionNameOf(std::string_view line, std::string_view& name) {
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() != '[') return false;
+    std::string_view inner = trimmed.substr(1);
+    const std::size_t close = inner.find(']');
+    if (close != std::string_view::npos) inner = inner.substr(0, close);
+    name = Trim(inner);
+    return true;
+}
+
+bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = Trim(line.substr(0, eq));
+    value = line.substr(eq + 1);
+    return true;
+}
+
+// Where a section and key sit in the file's lines.
+struct Location {
+    bool sectionFound = false;
+    std::size_t header = 0;     // index of the section line
+    std::size_t lastKey = 0;    // index of its last key line, or the header
+    bool keyFound = false;
+    std::size_t keyLine = 0;    // index of the first matching key line
+    std::string_view value;     // raw text after its first '='
+};
+
+Location Locate(const std::string& text, const std::vector<Line>& lines, std::string_view section,
+                std::string_view key) {
+    Location loc;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line(text.data() + lines[i].begin, lines[i].end - lines[i].begin);
+        std::string_view name;
+        if (SectionNameOf(line, name)) {
+            if (inSection) break;  // the first matching section wins
+            if (NamesEqual(name, section)) {
+                inSection = true;
+                loc.sectionFound = true;
+                loc.header = i;
+                loc.lastKey = i;
+            }
+            continue;
+        }
+        if (!inSection) continue;
+        std::string_view lineKey;
+        std::string_view value;
+        if (!KeyOf(line, lineKey, value)) continue;
+        loc.lastKey = i;
+        if (!loc.keyFound && NamesEqual(lineKey, key)) {
+            loc.keyFound = true;
+            loc.keyLine = i;
+            loc.value = value;
+        }
+    }
+    return loc;
+}
+
+bool IsValidSection(std::string_view section) {
+    return !section.empty() && section.find(']') == std::string_view::npos &&
+           !HasLineBreakOrZero(section);
+}
+
+bool IsValidKey(std::string_view key) {
+    return !key.empty() && key.front() != '[' && key.find('=') == std::string_view::npos &&
+           !HasLineBreakOrZero(key);
+}
+
+// Reads the file for a change. A missing file reads as empty; any other
+// failure refuses the change so that a file we could not read is never
+// replaced.
+bool ReadForChange(const std::string& path, std::string& text, bool& exists) {
+    const int err = fileio::ReadAll(path, text);
+    exists = err == 0;
+    if (err == ENOENT) {
+        text.clear();
+        return true;
+    }
+    return err == 0;
+}
+
+// The value as the profile reader sees it, or false when the key is missing.
+bool FindValue(const std::string& path, const std::string& section, const std::string& key,
+               std::string& value) {
+    const std::string_view sectionName = Trim(section);
+    const std::string_view keyName = Trim(key);
+    if (sectionName.empty() || keyName.empty()) return false;
+    std::string text;
+    if (fileio::ReadAll(path, text) != 0) return false;
+    const std::vector<Line> lines = SplitLines(text);
+    const Location loc = Locate(text, lines, sectionName, keyName);
+    if (!loc.keyFound) return false;
+    std::string_view v = Trim(loc.value);
+    if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) {
+        v = v.substr(1, v.size() - 2);
+    }
+    value.assign(v);
+    return true;
+}
+
+// A zero byte ends a text as it ends the reader's buffer: the program's texts
+// never hold one.
+std::string CutToBuffer(const std::string& text, std::size_t bufferLength) {
+    if (bufferLength == 0) return std::string();
+    const std::size_t length = std::min({text.find('\0'), text.size(), bufferLength - 1});
+    return text.substr(0, length);
+}
+
+}  // namespace
+
+std::int32_t ReadInt(const std::string& path, const std::string& section, const std::string& key,
+                     std::int32_t defaultValue) {
+    std::string value;
+    if (!FindValue(path, section, key, value) || value.empty()) return defaultValue;
+    std::size_t i = 0;
+    while (i < value.size() && IsBlank(value[i])) ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        negative = value[i] == '-';
+        ++i;
+    }
+    // Accumulate in 64 bits and stop growing once past the 32-bit range.
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        if (magnitude <= kLimit) magnitude = magnitude * 10 + (value[i] - '0');
+    }
+    const std::int64_t result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (result < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(result);
+}
+
+std::string ReadText(const std::string& path, const std::string& section, const std::string& key,
+                     const std::string& defaultValue, std::size_t bufferLength) {
+    std::string value;
+    if (!FindValue(path, section, key, value)) return CutToBuffer(defaultValue, bufferLength);
+    return CutToBuffer(value, bufferLength);
+}
+
+bool WriteText(const std::string& path, const std::string& section, const std::string& key,
+               const std::string& value) {
+    const std::string_view sectionName = Trim(section);
+    const std::string_view keyName = Trim(key);
+    if (!IsValidSection(sectionName) || !IsValidKey(keyName) || !IsStorableValue(value)) {
+        return false;
+    }
+    std::string text;
+    bool exists = false;
+    if (!ReadForChange(path, text, exists)) return false;
+
+    const std::vector<Line> lines = SplitLines(text);
+    const Location loc = Locate(text, lines, sectionName, keyName);
+    std::string entry;
+    entry.append(keyName).append("=").append(value);
+
+    if (loc.keyFound) {
+        const Line& line = lines[loc.keyLine];
+        text.replace(line.begin, line.end - line.begin, entry);
+    } else if (loc.sectionFound) {
+        const Line& after = lines[loc.lastKey];
+        if (after.end == after.next) {
+            // The last line of the file has no line break yet.
+            text.insert(after.next, "\r\n" + entry);
+        } else {
+            text.insert(after.next, entry + "\r\n");
+        }
+    } else {
+        if (!text.empty() && text.back() != '\n') text += "\r\n";
+        text.append("[").append(sectionName).append("]\r\n").append(entry).append("\r\n");
+    }
+    return fileio::WriteAtomically(path, text) == 0;
+}
+
+bool WriteInt(const std::string& path, const std::string& section, const std::string& key,
+              std::int32_t value) {
+    return WriteText(path, section, key, std::to_string(value));
+}
+
+bool RemoveKey(const std::string& path, const std::string& section, const std::string& key) {
+    const std::string_view sectionName = Trim(section);
+    const std::string_view keyName = Trim(key);
+    if (!IsValidSection(sectionName) || !IsValidKey(keyName)) return false;
+    std::string text;
+    bool exists = false;
+    if (!ReadForChange(path, text, exists)) return false;
+    if (!exists) return true;
+
+    const std::vector<Line> lines = SplitLines(text);
+    const Location loc = Locate(text, lines, sectionName, keyName);
+    if (!loc.keyFound) return true;
+    const Line& line = lines[loc.keyLine];
+    text.erase(line.begin, line.next - line.begin);
+    return fileio::WriteAtomically(path, text) == 0;
+}
+
+bool IsStorableValue(const std::string& value) { return !HasLineBreakOrZero(value); }
+
+}  // namespace settings

@@ -1,0 +1,93 @@
+#include "app/ProgramSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "../TempDir.h"
+#include "app/SettingsFile.h"
+
+namespace {
+
+class ProgramSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override { ResetCharacterSettings(); }
+    TempDir dir;
+    std::string path = dir.File("VELKORAN.INI");
+};
+
+TEST_F(ProgramSettingsTest, MissingOrEmptyFileGivesTheDefaults) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty file" : "no file");
+        if (empty) WriteBytes(path, "");
+        const MainWindowSettings s = ReadMainWindowSettings(path);
+        EXPECT_EQ(s.winX, -1);
+        EXPECT_EQ(s.winY, -1);
+        EXPECT_EQ(FlagsOf(s), kLowercase | kDigits | kUppercase);
+        EXPECT_TRUE(s.optionsMode);
+        EXPECT_EQ(s.minimum, 6);
+        EXPECT_EQ(s.maximum, 16);
+        EXPECT_EQ(s.pattern, "");
+        EXPECT_EQ(s.specialCharSet, kDefaultSpecialCharSet);
+        EXPECT_EQ(s.lists.count, 1);
+        EXPECT_EQ(s.lists.window, 1);
+        EXPECT_EQ(s.lists.minDifferences, 0);
+        EXPECT_FALSE(s.pluginsDisabled);
+        EXPECT_TRUE(ReadShowSplash(path));
+    }
+}
+
+TEST_F(ProgramSettingsTest, CloseOfAFreshStartWritesExactlyTheWindowKeys) {
+    WriteBytes(path, "");
+    WriteMainWindowSettings(path, ReadMainWindowSettings(path));
+    EXPECT_EQ(ReadBytes(path),
+              "[Einstellungen]\r\nWin_X=-1\r\nWin_Y=-1\r\nGrossbuchstaben=1\r\nKleinbuchstaben=1\r\n"
+              "Zahlen=1\r\nSonderzeichen=0\r\nLeerzeichen=0\r\nUmlaute=0\r\nOption=1\r\nMin=6\r\n"
+              "Max=16\r\nMuster=\r\n[Listen]\r\nAnzahl=1\r\nVergleich=1\r\nUnterschiede=0\r\n");
+}
+
+TEST_F(ProgramSettingsTest, NonZeroBooleansCountAndAreWrittenBackAsOne) {
+    WriteBytes(path, "[Einstellungen]\r\nKleinbuchstaben=2\r\nOption=0\r\n[PlugIn]\r\nEigenes=x\r\n");
+    MainWindowSettings s = ReadMainWindowSettings(path);
+    EXPECT_TRUE(s.lowercase);
+    EXPECT_FALSE(s.optionsMode);
+    WriteMainWindowSettings(path, s);
+    EXPECT_EQ(settings::ReadText(path, "Einstellungen", "Kleinbuchstaben", "", 10), "1");
+    EXPECT_EQ(settings::ReadText(path, "PlugIn", "Eigenes", "", 10), "x");
+}
+
+TEST_F(ProgramSettingsTest, ExactValueOneRules) {
+    struct Case { const char* value; bool splash; bool pluginsDisabled; };
+    const Case cases[] = {{"0", false, false}, {"1", true, true}, {"2", false, false}, {"-1", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteBytes(path, std::string("[Einstellungen]\r\nStartWindow=") + c.value + "\r\nnoDLL=" + c.value + "\r\n");
+        EXPECT_EQ(ReadShowSplash(path), c.splash);
+        EXPECT_EQ(ReadMainWindowSettings(path).pluginsDisabled, c.pluginsDisabled);
+    }
+}
+
+TEST_F(ProgramSettingsTest, TextKeysAreCutToTheirCapacity) {
+    WriteBytes(path, "[Einstellungen]\r\nMuster=" + std::string(1200, 'm') + "\r\nSonderzeichen_Auswahl=" +
+                         std::string(300, '#') + "\r\n");
+    const MainWindowSettings s = ReadMainWindowSettings(path);
+    EXPECT_EQ(s.pattern, std::string(998, 'm'));
+    EXPECT_EQ(s.specialCharSet, std::string(259, '#'));
+}
+
+TEST_F(ProgramSettingsTest, EmptySpecialCharacterKeyGivesTheDefaultSet) {
+    WriteBytes(path, "[Einstellungen]\r\nSonderzeichen_Auswahl=\r\n");
+    RestoreSpecialCharSet(path);
+    EXPECT_EQ(SpecialCharSet, "!?-_,.:;|@\xA7$%&/()=*#+~{}[]\\");
+    EXPECT_EQ(SpecialCharSet.size(), 27u);
+    WriteBytes(path, "[Einstellungen]\r\nSonderzeichen_Auswahl=abc\r\n");
+    RestoreSpecialCharSet(path);
+    EXPECT_EQ(SpecialCharSet, "abc");
+}
+
+TEST_F(ProgramSettingsTest, LengthsAreBroughtIntoRange) {
+    EXPECT_EQ(ClampLength(0), 1);
+    EXPECT_EQ(ClampLength(-8), 1);
+    EXPECT_EQ(ClampLength(150), 99);
+    EXPECT_EQ(ClampLength(42), 42);
+}
+
+}  // namespace

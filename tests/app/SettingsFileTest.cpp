@@ -1,0 +1,274 @@
+#include "app/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velkoran-XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir_ = name.data();
+        path_ = dir_ + "/Velkoran.ini";
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    void Put(const std::string& bytes) const {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        ASSERT_TRUE(out.good());
+    }
+
+    std::optional<std::string> Content() const {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(SettingsFileTest, ReadsTextLikeTheProfileReader) {
+    const std::string longValue(1200, 'x');
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // nullopt: no file at all
+        std::string section;
+        std::string key;
+        std::size_t buffer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"double quotes dropped", "[S]\r\nk=\"abc\"\r\n", "S", "k", 100, "abc"},
+        {"single quotes dropped", "[S]\r\nk='abc'\r\n", "S", "k", 100, "abc"},
+        {"only one pair dropped", "[S]\r\nk=\"\"abc\"\"\r\n", "S", "k", 100, "\"abc\""},
+        {"mismatched quotes kept", "[S]\r\nk=\"abc'\r\n", "S", "k", 100, "\"abc'"},
+        {"lone quote kept", "[S]\r\nk=\"\r\n", "S", "k", 100, "\""},
+        {"blanks trimmed outside quotes only", "[S]\r\n\t k \t= \t\" a b \" \t\r\n", "S", "k", 100,
+         " a b "},
+        {"everything after the first equals sign", "[S]\r\nk=a=b\r\n", "S", "k", 100, "a=b"},
+        {"case-insensitive ASCII names", "[Einstellungen]\r\nLaenge=5\r\n", "EINSTELLUNGEN",
+         "laenge", 100, "5"},
+        {"case-insensitive code page letters", "[\xC4\x8C]\r\n\xD6\x9F=5\r\n", "\xE4\x9C", "\xF6\xFF",
+         100, "5"},
+        {"multiplication sign is no letter", "[S]\r\n\xD7=5\r\n", "S", "\xF7", 100, "def"},
+        {"blanks around the section name", "  [ S ]  \r\nk=v\r\n", "S", "k", 100, "v"},
+        {"LF-only lines", "[S]\nk=v\nj=w", "S", "j", 100, "w"},
+        {"lines without equals sign ignored", "[S]\r\njunk\r\nk=v\r\n", "S", "k", 100, "v"},
+        {"keys before any section ignored", "k=0\r\n[S]\r\nk=1\r\n", "S", "k", 100, "1"},
+        {"first key wins", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", 100, "1"},
+        {"first section wins", "[S]\r\nk=1\r\n[s]\r\nj=2\r\n", "s", "j", 100, "def"},
+        {"key of another section not seen", "[S]\r\n[T]\r\nk=1\r\n", "S", "k", 100, "def"},
+        {"cut to buffer length less one", "[S]\r\nk=abcdef\r\n", "S", "k", 4, "abc"},
+        {"long value cut", "[S]\r\nk=" + longValue + "\r\n", "S", "k", 999, std::string(998, 'x')},
+        {"value fitting exactly", "[S]\r\nk=abc\r\n", "S", "k", 4, "abc"},
+        {"empty value is no default", "[S]\r\nk=\r\n", "S", "k", 100, ""},
+        {"missing file", std::nullopt, "S", "k", 100, "def"},
+        {"missing section", "[T]\r\nk=v\r\n", "S", "k", 100, "def"},
+        {"missing key", "[S]\r\nj=v\r\n", "S", "k", 100, "def"},
+        {"default cut too", std::nullopt, "S", "k", 3, "de"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path_);
+        if (c.file) Put(*c.file);
+        EXPECT_EQ(settings::ReadText(path_, c.section, c.key, "def", c.buffer), c.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, ReadsIntegersAsLeadingDecimalNumber) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* line;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"k=6", 6},
+        {"k= -8 ", -8},
+        {"k=+2", 2},
+        {"k=12abc", 12},
+        {"k=abc", 0},
+        {"k=-", 0},
+        {"k=", 99},
+        {"k=\"\"", 99},
+        {"k=\"7\"", 7},
+        {"k=' 5'", 5},
+        {"k=2147483647", kMax},
+        {"k=2147483648", kMax},
+        {"k=-2147483648", kMin},
+        {"k=-2147483649", kMin},
+        {"k=99999999999999999999999", kMax},
+        {"k=-99999999999999999999999", kMin},
+        {"other=5", 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Put(std::string("[S]\r\n") + c.line + "\r\n");
+        EXPECT_EQ(settings::ReadInt(path_, "S", "k", 99), c.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnLine) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        std::string section;
+        std::string key;
+        std::string value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new file holds only section and key", std::nullopt, "Allgemein", "Laenge", "12",
+         "[Allgemein]\r\nLaenge=12\r\n"},
+        {"replaced in place with the caller's spelling",
+         "; note\n[A]\r\nx=1\r\n k = old \r\ny=2\r\n\r\n[B]\nz=3",
+         "a", "K", "new", "; note\n[A]\r\nx=1\r\nK=new\r\ny=2\r\n\r\n[B]\nz=3"},
+        {"LF line end of a replaced line kept", "[A]\nk=1\nx=2\n", "A", "k", "9",
+         "[A]\nk=9\nx=2\n"},
+        {"replaced last line without line break", "[A]\r\nk=1", "A", "k", "9", "[A]\r\nk=9"},
+        {"new key after the last key of its section", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k",
+         "v", "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
+        {"new key right after a header without keys", "[A]\r\n; note\r\n[B]\r\n", "A", "k", "v",
+         "[A]\r\nk=v\r\n; note\r\n[B]\r\n"},
+        {"new key after a last line without line break", "[A]\r\nx=1", "A", "k", "v",
+         "[A]\r\nx=1\r\nk=v"},
+        {"new section appended", "[A]\r\nx=1\r\n", "B", "k", "v", "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
+        {"new section after a last line without line break", "[A]\r\nx=1", "B", "k", "v",
+         "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
+        {"plug-in section kept byte for byte",
+         "[Plugin]\r\n  Weird = \"q\" \r\nno equals\n\t\r\n[Velkoran]\r\nk=1\r\n", "Velkoran", "k",
+         "2", "[Plugin]\r\n  Weird = \"q\" \r\nno equals\n\t\r\n[Velkoran]\r\nk=2\r\n"},
+        {"first of two equal sections changed", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "a", "j", "3",
+         "[A]\r\nk=1\r\nj=3\r\n[a]\r\nk=2\r\n"},
+        {"value written exactly as given", "[A]\r\n", "A", "k", " \"x\" ;'",
+         "[A]\r\nk= \"x\" ;'\r\n"},
+        {"blanks around names dropped", "[A]\r\nk=1\r\n", " A ", "\tk ", "2", "[A]\r\nk=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path_);
+        if (c.before) Put(*c.before);
+        EXPECT_TRUE(settings::WriteText(path_, c.section, c.key, c.value));
+        EXPECT_EQ(Content(), c.after);
+    }
+}
+
+TEST_F(SettingsFileTest, WrittenValuesReadBack) {
+    ASSERT_TRUE(settings::WriteInt(path_, "Allgemein", "Anzahl", -5));
+    ASSERT_TRUE(settings::WriteText(path_, "Allgemein", "Zeichen", "M\xE4rz \xDF"));
+    EXPECT_EQ(Content(), "[Allgemein]\r\nAnzahl=-5\r\nZeichen=M\xE4rz \xDF\r\n");
+    EXPECT_EQ(settings::ReadInt(path_, "allgemein", "anzahl", 0), -5);
+    EXPECT_EQ(settings::ReadText(path_, "Allgemein", "Zeichen", "", 100), "M\xE4rz \xDF");
+}
+
+TEST_F(SettingsFileTest, RemoveKeyDeletesOnlyThatLine) {
+    const std::string before = "[A]\r\nx=1\r\nk=2\nk=3\r\n[B]\r\nk=4\r\n";
+    struct Case {
+        const char* name;
+        std::string section;
+        std::string key;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"first matching line removed", "a", "K", "[A]\r\nx=1\r\nk=3\r\n[B]\r\nk=4\r\n"},
+        {"missing key", "A", "j", before},
+        {"missing section", "C", "k", before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(before);
+        EXPECT_TRUE(settings::RemoveKey(path_, c.section, c.key));
+        EXPECT_EQ(Content(), c.after);
+    }
+}
+
+TEST_F(SettingsFileTest, RemoveKeyOfMissingFileCreatesNothing) {
+    EXPECT_TRUE(settings::RemoveKey(path_, "A", "k"));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(SettingsFileTest, RefusesWritesThatWouldBreakTheFormat) {
+    const std::string before = "[A]\r\nk=1\r\n";
+    struct Case {
+        const char* name;
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"CR in value", "A", "k", "a\rb"},
+        {"LF in value", "A", "k", "a\nb"},
+        {"zero byte in value", "A", "k", std::string("a\0b", 3)},
+        {"empty key", "A", "", "v"},
+        {"blank key", "A", " \t", "v"},
+        {"equals sign in key", "A", "k=j", "v"},
+        {"key starting with a bracket", "A", " [k", "v"},
+        {"LF in key", "A", "k\n", "v"},
+        {"zero byte in key", "A", std::string("k\0", 2), "v"},
+        {"empty section", "", "k", "v"},
+        {"closing bracket in section", "A]", "k", "v"},
+        {"CR in section", "A\r", "k", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(before);
+        EXPECT_FALSE(settings::WriteText(path_, c.section, c.key, c.value));
+        EXPECT_EQ(Content(), before);
+    }
+    std::filesystem::remove(path_);
+    EXPECT_FALSE(settings::WriteText(path_, "A", "k", "a\r\nb"));
+    EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(SettingsFileTest, StorableValuesHaveNoLineBreakOrZeroByte) {
+    EXPECT_TRUE(settings::IsStorableValue(" \t\"x\"=[]\xE4"));
+    EXPECT_TRUE(settings::IsStorableValue(""));
+    EXPECT_FALSE(settings::IsStorableValue("a\r"));
+    EXPECT_FALSE(settings::IsStorableValue("\nb"));
+    EXPECT_FALSE(settings::IsStorableValue(std::string(1, '\0')));
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileIsLeftAlone) {
+    const std::string before = "[A]\r\nk=1\r\n";
+    Put(before);
+    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+    EXPECT_FALSE(settings::WriteText(path_, "A", "k", "2"));
+    EXPECT_FALSE(settings::WriteInt(path_, "B", "j", 3));
+    EXPECT_FALSE(settings::RemoveKey(path_, "A", "k"));
+    EXPECT_EQ(Content(), before);
+    struct stat st {};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST_F(SettingsFileTest, FileThatCannotBeReadIsNotReplaced) {
+    // A link to itself exists but fails to open (ELOOP), unlike a missing file.
+    ASSERT_EQ(symlink("Velkoran.ini", path_.c_str()), 0);
+    EXPECT_FALSE(settings::WriteText(path_, "A", "k", "1"));
+    EXPECT_FALSE(settings::RemoveKey(path_, "A", "k"));
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(std::filesystem::read_symlink(path_), "Velkoran.ini");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "base/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../TempDir.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::size_t EntriesIn(const std::string& dir) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(FileIO, ReplacesContentAndKeepsPermissions) {
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    WriteBytes(path, "old content that is longer");
+    chmod(path.c_str(), 0640);
+    ASSERT_EQ(fileio::WriteAtomically(path, "new"), 0);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // no temporary file left behind
+}
+
+TEST(FileIO, RefusesReadOnlyFilesAndKeepsThem) {
+    TempDir dir;
+    const std::string path = dir.File("a.txt");
+    WriteBytes(path, "keep");
+    chmod(path.c_str(), 0444);
+    EXPECT_FALSE(fileio::IsWritable(path));
+    EXPECT_EQ(fileio::WriteAtomically(path, "new"), EACCES);
+    EXPECT_EQ(ReadBytes(path), "keep");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(FileIO, MustNotExistRefusesAnExistingFile) {
+    TempDir dir;
+    const std::string path = dir.File("list.txt");
+    ASSERT_EQ(fileio::WriteAtomically(path, "first", true), 0);
+    EXPECT_EQ(fileio::WriteAtomically(path, "second", true), EEXIST);
+    EXPECT_EQ(ReadBytes(path), "first");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(FileIO, FollowsSymbolicLinksInsteadOfReplacingThem) {
+    TempDir dir;
+    const std::string target = dir.File("target.ini");
+    const std::string link = dir.File("link.ini");
+    const std::string dangling = dir.File("dangling.ini");
+    WriteBytes(target, "old");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink("made-later.ini", dangling.c_str()), 0);
+    ASSERT_EQ(fileio::WriteAtomically(link, "new"), 0);
+    ASSERT_EQ(fileio::WriteAtomically(dangling, "made"), 0);
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(ReadBytes(dir.File("made-later.ini")), "made");
+}
+
+TEST(FileIO, MissingDirectoryIsAnError) {
+    TempDir dir;
+    EXPECT_EQ(fileio::WriteAtomically(dir.File("none/x"), "x"), ENOENT);
+    std::string out;
+    EXPECT_EQ(fileio::ReadAll(dir.File("none/x"), out), ENOENT);
+}
+
+}  // namespace
