@@ -66,10 +66,61 @@ std::size_t BuildCandidateString(CharClassFlags flags, char (&buffer)[kCandidate
     return length;
 }
 
+namespace {
+
+// The candidate string of the last pick, rebuilt only when its inputs change:
+// laying out up to 1640 bytes would cost more than the pick's own arithmetic.
+struct CandidateCache {
+    char buffer[kCandidateCapacity];
+    std::size_t length = 0;
+    CharClassFlags flags = -1;  // no valid key yet
+    UmlautPolicyData policy;
+    char special[kSpecialCharSetCapacity];
+    std::size_t specialLength = 0;
+};
+CandidateCache candidateCache;
+
+const CandidateCache& CandidatesFor(CharClassFlags flags) {
+    CandidateCache& cache = candidateCache;
+    const CharClassFlags key = flags & kAllClasses;
+    const std::size_t specialLength = std::min(SpecialCharSet.size(), kSpecialCharSetCapacity);
+    const bool usesSpecial = (key & kSpecialChars) != 0;
+    const bool hit = cache.flags == key && cache.policy.alwaysLower == UmlautPolicy.alwaysLower &&
+                     cache.policy.alwaysUpper == UmlautPolicy.alwaysUpper &&
+                     (!usesSpecial || (cache.specialLength == specialLength &&
+                                       std::memcmp(cache.special, SpecialCharSet.data(), specialLength) == 0));
+    if (!hit) {
+        cache.length = BuildCandidateString(key, cache.buffer);
+        cache.flags = key;
+        cache.policy = UmlautPolicy;
+        cache.specialLength = specialLength;
+        std::memcpy(cache.special, SpecialCharSet.data(), specialLength);
+    }
+    return cache;
+}
+
+// One folding round: halve, then +1 if the next draw is odd, else -1 if the
+// one after it is odd. Both draws are computed and the state is selected
+// without a branch, since a coin flip is what a branch predictor cannot learn.
+inline std::int64_t FoldOnce(std::int64_t p) {
+    using RandomSource::kMultiplier;
+    // Two steps at once: s * M^2 + (M + 1) equals (s * M + 1) * M + 1.
+    constexpr std::uint64_t kSquare = kMultiplier * kMultiplier;
+    const std::uint64_t s = RandomSource::state;
+    const std::uint64_t s1 = s * kMultiplier + 1;
+    const std::uint64_t s2 = s * kSquare + (kMultiplier + 1);
+    const std::uint64_t up = (s1 >> 32) & 1;
+    const std::uint64_t down = (s2 >> 32) & 1;
+    const std::uint64_t keepFirst = 0 - up;
+    RandomSource::state = (s1 & keepFirst) | (s2 & ~keepFirst);
+    return p / 2 + static_cast<std::int64_t>(up) - static_cast<std::int64_t>(~up & down & 1);
+}
+
+}  // namespace
+
 char PickCharacter(CharClassFlags flags) {
-    char candidates[kCandidateCapacity];
-    const std::size_t length = BuildCandidateString(flags, candidates);
-    if (length == 0) return '\0';
+    const CandidateCache& candidates = CandidatesFor(flags);
+    if (candidates.length == 0) return '\0';
 
     const std::int32_t a = DrawTableIndex();
     const std::int32_t b = DrawTableIndex();
@@ -88,16 +139,9 @@ char PickCharacter(CharClassFlags flags) {
     // The magnitude of INT32_MIN needs 64 bits.
     std::int64_t p = shifted < 0 ? -static_cast<std::int64_t>(shifted) : shifted;
 
-    const auto limit = static_cast<std::int64_t>(length);
-    while (p >= limit) {
-        p /= 2;
-        if (RandomSource::Next() & 1) {
-            ++p;
-        } else if (RandomSource::Next() & 1) {
-            --p;
-        }
-    }
-    return candidates[p];
+    const auto limit = static_cast<std::int64_t>(candidates.length);
+    while (p >= limit) p = FoldOnce(p);
+    return candidates.buffer[p];
 }
 
 int LoadCodeTable(const std::string& path) {

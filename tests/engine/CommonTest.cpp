@@ -89,6 +89,19 @@ TEST_F(CommonTest, SpecialCharactersKeepOrderAndDuplicates) {
     EXPECT_EQ(Candidates(63).size(), 1640u);
 }
 
+TEST_F(CommonTest, ChangedSettingsTakeEffectForTheNextPick) {
+    // Stir values at 0 pick the first candidate, which shows the layout used.
+    SpecialCharSet = "a";
+    EXPECT_EQ(PickCharacter(kSpecialChars), 'a');
+    SpecialCharSet = "b";
+    EXPECT_EQ(PickCharacter(kSpecialChars), 'b');
+    SpecialCharSet = "bc";
+    EXPECT_EQ(PickCharacter(kSpecialChars | kUppercase), 'b');
+    EXPECT_EQ(PickCharacter(kUmlauts | kUppercase), '\xC4');
+    UmlautPolicy.alwaysLower = true;
+    EXPECT_EQ(PickCharacter(kUmlauts | kUppercase), '\xE4');
+}
+
 TEST_F(CommonTest, StirValuesAtZeroPickTheFirstCandidate) {
     for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = 20 + i;
     EXPECT_EQ(PickCharacter(1), 'a');
