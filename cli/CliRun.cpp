@@ -105,7 +105,17 @@ LabelFormatters RegionalFormatters() {
                      std::strcmp(locale, "POSIX") == 0;
     const std::string dateFormat = iso ? "%Y-%m-%d" : nl_langinfo(D_FMT);
     const std::string timeFormat = iso ? "%H:%M:%S" : nl_langinfo(T_FMT);
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // strftime writes in the character set of the LC_TIME locale, but
+    // nl_langinfo(CODESET) reports LC_CTYPE, which stays "C": borrow it briefly.
+    bool utf8 = false;
+    if (locale != nullptr) {
+        const std::string timeLocale = locale;
+        const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+        if (std::setlocale(LC_CTYPE, timeLocale.c_str()) != nullptr) {
+            utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+            std::setlocale(LC_CTYPE, ctype.c_str());
+        }
+    }
 
     auto render = [utf8](const std::string& format, const std::tm& tm, const char* fallback) {
         char buffer[128];
@@ -233,13 +243,25 @@ public:
         std::string text = line.substr(0, line.size() - 2);
         if (options_.encoding == OutputEncoding::Utf8) text = cp1252::ToUtf8(text);
         text += '\n';
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
+        // Straight to the descriptor: stdio drops a line whose blocked write
+        // Ctrl+C interrupts, and the lines so far must all be shown.
+        std::size_t done = 0;
+        while (done < text.size() && !stdoutFailed_) {
+            const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n == 0 || errno != EINTR) {
+                stdoutFailed_ = true;
+            }
+        }
     }
 
     // Writes the collected list to --output; false after reporting a failure.
     bool Finish() {
-        if (!options_.output) return std::ferror(stdout) == 0;
+        if (!options_.output) {
+            if (stdoutFailed_) PrintError("Die Passwörter konnten nicht auf die Standardausgabe geschrieben werden.");
+            return !stdoutFailed_;
+        }
         const int error = fileio::WriteAtomically(*options_.output, collected_, !options_.force);
         if (error == EEXIST) {
             PrintError(ExistsMessage());
@@ -260,6 +282,7 @@ public:
 private:
     const CliOptions& options_;
     std::string collected_;
+    bool stdoutFailed_ = false;
 };
 
 int RunList(const CliOptions& options) {
