@@ -70,7 +70,7 @@ bool ReadShowSplash(const std::string& path) {
 }
 
 std::string ReadSpecialCharSet(const std::string& path) {
-    std::string set = settings::ReadText(path, kSectionSettings, "Sonderzeichen_Auswahl",
+    std::string set = settings::ReadText(path, kSectionSettings, kKeySpecialCharSet,
                                          kDefaultSpecialCharSet, kSpecialCharKeyBuffer);
     return set.empty() ? std::string(kDefaultSpecialCharSet) : set;
 }

@@ -13,6 +13,8 @@ inline constexpr const char* kSectionSettings = "Einstellungen";
 inline constexpr const char* kSectionLists = "Listen";
 inline constexpr const char* kSectionTemplates = "Vorlagen";
 
+inline constexpr const char* kKeySpecialCharSet = "Sonderzeichen_Auswahl";
+
 // Buffer lengths of the text reads (capacity + terminator).
 inline constexpr std::size_t kPatternKeyBuffer = 999;        // "Muster": 998 characters
 inline constexpr std::size_t kSpecialCharKeyBuffer = 260;    // "Sonderzeichen_Auswahl": 259

@@ -219,6 +219,20 @@ std::string ReadText(const std::string& path, const std::string& section, const 
     return CutToBuffer(value, bufferLength);
 }
 
+namespace {
+
+// The reader trims blanks and drops one enclosing pair of quotes. A value
+// those rules would change is written inside a pair of double quotes, which
+// the reader drops again, so every storable text reads back as written.
+std::string StoredForm(const std::string& value) {
+    const bool edgeBlank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                        (value.front() == '"' || value.front() == '\'');
+    return edgeBlank || quoted ? '"' + value + '"' : value;
+}
+
+}  // namespace
+
 bool WriteText(const std::string& path, const std::string& section, const std::string& key,
                const std::string& value) {
     const std::string_view sectionName = Trim(section);
@@ -233,7 +247,7 @@ bool WriteText(const std::string& path, const std::string& section, const std::s
     const std::vector<Line> lines = SplitLines(text);
     const Location loc = Locate(text, lines, sectionName, keyName);
     std::string entry;
-    entry.append(keyName).append("=").append(value);
+    entry.append(keyName).append("=").append(StoredForm(value));
 
     if (loc.keyFound) {
         const Line& line = lines[loc.keyLine];

@@ -161,8 +161,10 @@ TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnLine) {
          "2", "[Plugin]\r\n  Weird = \"q\" \r\nno equals\n\t\r\n[Velkoran]\r\nk=2\r\n"},
         {"first of two equal sections changed", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "a", "j", "3",
          "[A]\r\nk=1\r\nj=3\r\n[a]\r\nk=2\r\n"},
-        {"value written exactly as given", "[A]\r\n", "A", "k", " \"x\" ;'",
-         "[A]\r\nk= \"x\" ;'\r\n"},
+        {"inner quotes and semicolons written as given", "[A]\r\n", "A", "k", "a \"x\" ;'",
+         "[A]\r\nk=a \"x\" ;'\r\n"},
+        {"a leading blank is kept by quoting", "[A]\r\n", "A", "k", " x",
+         "[A]\r\nk=\" x\"\r\n"},
         {"blanks around names dropped", "[A]\r\nk=1\r\n", " A ", "\tk ", "2", "[A]\r\nk=2\r\n"},
     };
     for (const Case& c : cases) {
@@ -269,6 +271,17 @@ TEST_F(SettingsFileTest, FileThatCannotBeReadIsNotReplaced) {
     EXPECT_FALSE(settings::RemoveKey(path_, "A", "k"));
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_EQ(std::filesystem::read_symlink(path_), "Velkoran.ini");
+}
+
+TEST_F(SettingsFileTest, EveryStorableTextReadsBackAsWritten) {
+    const std::string values[] = {" leading", "trailing\t", "\"quoted\"", "'single'", "\"\"", "\"", "'a\"", "plain"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(settings::WriteText(path_, "S", "k", value));
+        EXPECT_EQ(settings::ReadText(path_, "S", "k", "", 100), value);
+    }
+    settings::WriteText(path_, "S", "k", "plain");
+    EXPECT_EQ(Content(), "[S]\r\nk=plain\r\n");  // ordinary values are written as they are
 }
 
 }  // namespace
