@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev fonts-wine fonts-liberation2
+    xvfb xauth imagemagick
 )
 
 missing=()

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the main job: a list of ten numbered passwords.
+# Installs, builds and runs Velkoran. With a display the window program
+# starts. Without one (a server, CI) it says so, walks the window program
+# through its first start on a virtual display, saving screenshots, and
+# prints a list of passwords with the command line instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/build.sh release
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+    exec build/release/velkoran "$@"
+fi
+
+echo "No display here (DISPLAY is not set), so the window cannot be shown."
+echo "Running the window program on a virtual display instead; screenshots go to build/screenshots/."
+echo "To see the window, run build/release/velkoran on a desktop, or over ssh -X."
+bash scripts/screenshots.sh build/screenshots
 
 cli=build/release/velkoran-cli
 if ! [[ -f build/release/VELKORAN.COD ]]; then
@@ -12,4 +24,5 @@ if ! [[ -f build/release/VELKORAN.COD ]]; then
     # Piped bytes count as key presses; the generator's entropy seed does the rest.
     head -c 100 /dev/urandom | "$cli" --new-code-table
 fi
-"$cli" --count 10 --label number "$@"
+echo "Ten passwords from the command line:"
+"$cli" --count 10 --label number

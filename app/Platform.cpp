@@ -1,0 +1,65 @@
+#include "app/Platform.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/HelpViewer.h"
+
+namespace {
+
+QMessageBox::Icon ToQt(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Error: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class DesktopPlatform final : public Platform {
+public:
+    MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                              MessageButtons buttons) override {
+        QMessageBox box(ToQt(icon), caption, text, QMessageBox::NoButton, owner);
+        if (buttons == MessageButtons::YesNo) {
+            box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+            QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+            box.setDefaultButton(no);
+            box.setEscapeButton(no);
+            box.exec();
+            return box.clickedButton() == no ? MessageAnswer::No : MessageAnswer::Yes;
+        }
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        if (owner == nullptr) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+
+    void ShowError(QWidget* owner, const QString& text) override {
+        ShowMessage(owner, text, QString::fromUtf8(kApplicationTitle), MessageIcon::Error, MessageButtons::Ok);
+    }
+
+    void ShowHelp(QWidget* owner, int topic) override { HelpViewer::ShowTopic(owner, topic); }
+
+    bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+
+    std::int64_t NowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }
+
+    int LocalMilliseconds() override { return QTime::currentTime().msec(); }
+};
+
+DesktopPlatform desktopPlatform;
+Platform* current = &desktopPlatform;
+
+}  // namespace
+
+Platform& CurrentPlatform() { return *current; }
+
+ScopedPlatform::ScopedPlatform(Platform& platform) : previous_(current) { current = &platform; }
+
+ScopedPlatform::~ScopedPlatform() { current = previous_; }

@@ -1,0 +1,55 @@
+#pragma once
+// Everything the windows ask of the desktop goes through here: message
+// boxes and questions, the standard error display, help, opening addresses
+// and the clock. Tests install a fake that records and answers.
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal message box; `owner` may be null for the system's plain kind.
+    virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                                      MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) = 0;
+
+    // The application's standard error display, for an error that escaped a
+    // dialog or an event handler.
+    virtual void ShowError(QWidget* owner, const QString& text) = 0;
+
+    // Opens the help file at a topic number.
+    virtual void ShowHelp(QWidget* owner, int topic) = 0;
+
+    // Opens a web or "mailto:" address; false when nothing could open it.
+    virtual bool OpenUrl(const QString& url) = 0;
+
+    // Whole seconds since 1970-01-01 00:00 UTC.
+    virtual std::int64_t NowSeconds() = 0;
+    // The millisecond part (0..999) of the current local time.
+    virtual int LocalMilliseconds() = 0;
+};
+
+// The platform in use: the desktop's, unless a test installed its own.
+Platform& CurrentPlatform();
+
+// Installs `platform` (not owned) until the returned guard is destroyed.
+class ScopedPlatform {
+public:
+    explicit ScopedPlatform(Platform& platform);
+    ~ScopedPlatform();
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+private:
+    Platform* previous_;
+};
+
+// The application's title, the caption of the standard error display.
+inline constexpr const char* kApplicationTitle = "Velkoran 1.1";

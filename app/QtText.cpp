@@ -1,0 +1,59 @@
+#include "app/QtText.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+
+#include "app/Platform.h"
+#include "base/Cp1252.h"
+
+QString FromProgramText(const std::string& text) {
+    return QString::fromStdString(cp1252::ToUtf8(text));
+}
+
+std::string ToProgramText(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (char32_t c : text.toStdU32String()) {
+        const int byte = cp1252::FromCodepoint(c);
+        if (byte > 0) out += static_cast<char>(byte);
+    }
+    return out;
+}
+
+bool IsProgramText(const QString& text, char32_t* bad) {
+    for (char32_t c : text.toStdU32String()) {
+        if (cp1252::FromCodepoint(c) < 0 || c == U'\r' || c == U'\n') {
+            if (bad) *bad = c;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString UnstorableCharacterMessage(char32_t character) {
+    if (character == U'\r' || character == U'\n') {
+        return QStringLiteral("Zeilenumbrüche kann dieses Feld nicht aufnehmen.");
+    }
+    cp1252::ConversionError error;
+    error.codepoint = character;
+    return QString::fromStdString(cp1252::DescribeError(error));
+}
+
+void GuardProgramText(QLineEdit* edit) {
+    // The last text the field held that the program can store.
+    auto accepted = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, accepted](const QString& text) {
+        char32_t bad = 0;
+        if (IsProgramText(text, &bad)) {
+            *accepted = text;
+            return;
+        }
+        const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - accepted->size());
+        edit->setText(*accepted);
+        edit->setCursorPosition(std::max(0, cursor));
+        CurrentPlatform().ShowMessage(edit->window(), UnstorableCharacterMessage(bad), QStringLiteral("Fehler"),
+                                      MessageIcon::Warning);
+    });
+}

@@ -1,0 +1,447 @@
+#include "app/Unit1.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <exception>
+
+#include "app/Fonts.h"
+#include "app/Platform.h"
+#include "app/ProgramSettings.h"
+#include "app/QtText.h"
+#include "app/Unit11.h"
+#include "app/Unit_SonderzeichenAuswahl.h"
+#include "base/Paths.h"
+#include "engine/Common.h"
+#include "engine/RandomSource.h"
+#include "engine/Unit8.h"
+#include "lists/ListGenerator.h"
+#include "ui_Unit1.h"
+
+std::string PatternHandOver;
+
+namespace {
+
+constexpr int kHelpTopic = 6;
+const char* const kNoCodeTableMessage =
+    "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue Codetabelle "
+    "(über den Button \"Neue Codetabelle erzeugen\")!";
+
+QLineEdit* LineEditOf(QSpinBox* spin) { return spin->findChild<QLineEdit*>(); }
+
+void SetBase(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, color);
+    widget->setPalette(palette);
+}
+
+// Shows a dialog modally; an error escaping it goes to the standard error
+// display and the main window goes on.
+template <typename Dialog>
+void RunDialog(QWidget* owner) {
+    try {
+        Dialog dialog(owner);
+        dialog.exec();
+    } catch (const std::exception& error) {
+        CurrentPlatform().ShowError(owner, QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TForm1>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(441, 250);
+    move(214, 164);
+    setFont(DialogFont());
+    ui->Label1->setFont(DialogFont(true));
+    ui->Passwort->setFont(DialogFont(true));
+
+    // The spinners' own edit fields play Edit1 and Edit2.
+    LineEditOf(ui->UpDown1)->setObjectName(QStringLiteral("Edit1"));
+    LineEditOf(ui->UpDown2)->setObjectName(QStringLiteral("Edit2"));
+    for (QSpinBox* spin : {ui->UpDown1, ui->UpDown2}) {
+        spin->installEventFilter(this);
+        LineEditOf(spin)->installEventFilter(this);
+        spin->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(spin, &QWidget::customContextMenuRequested, this,
+                [this, spin](const QPoint& pos) { ShowEditMenu(LineEditOf(spin), spin->mapToGlobal(pos)); });
+    }
+    for (QLineEdit* field : {ui->Vorgabetext, ui->Passwort}) {
+        field->installEventFilter(this);
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this,
+                [this, field](const QPoint& pos) { ShowEditMenu(field, field->mapToGlobal(pos)); });
+        GuardProgramText(field);
+    }
+    ui->Vorgabetext->setMaxLength(static_cast<int>(kPatternCapacity));
+
+    ui->StaticText1->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
+    ui->StaticText1->installEventFilter(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->Optionen, &QRadioButton::clicked, this, &TForm1::OptionenClick);
+    connect(ui->Vorgabe, &QRadioButton::clicked, this, &TForm1::OptionenClick);
+    // "Ab&out", "Edi&tor" and "Pass&wortliste..." open windows of their own.
+
+    BuildMenus();
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(100);
+    connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName(QStringLiteral("Timer2"));
+    timer2_->setInterval(250);
+    connect(timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    timer1_->start();
+    timer2_->start();
+
+    firstActivation_ = true;
+    FormCreate(splash);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenus() {
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    connect(add(popupMenu1_, "Hilfe3", QStringLiteral("&Hilfe")), &QAction::triggered, this, &TForm1::Button3Click);
+    add(popupMenu1_, "Hilfe2", QStringLiteral("Ü&ber das Programm"));
+    QMenu* plugins = popupMenu1_->addMenu(QStringLiteral("PlugIns"));
+    plugins->setObjectName(QStringLiteral("addin1"));
+    plugins->menuAction()->setObjectName(QStringLiteral("addin1Action"));
+    plugins->menuAction()->setVisible(false);
+    popupMenu1_->addSeparator()->setObjectName(QStringLiteral("N1"));
+    connect(add(popupMenu1_, "Beenden1", QStringLiteral("Beenden")), &QAction::triggered, this,
+            &TForm1::Button4Click);
+
+    // The shortcuts are shown in the menu; the fields themselves act on them.
+    popupMenu2_ = new QMenu(this);
+    popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+    rckgngig1_ = add(popupMenu2_, "Rckgngig1", QStringLiteral("&Rückgängig"));
+    rckgngig1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    n2_ = popupMenu2_->addSeparator();
+    n2_->setObjectName(QStringLiteral("N2"));
+    ausschneiden1_ = add(popupMenu2_, "Ausschneiden1", QStringLiteral("&Ausschneiden"));
+    ausschneiden1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    kopieren1_ = add(popupMenu2_, "Kopieren1", QStringLiteral("&Kopieren"));
+    kopieren1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    einfgen1_ = add(popupMenu2_, "Einfgen1", QStringLiteral("&Einfügen"));
+    einfgen1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    lschen1_ = add(popupMenu2_, "Lschen1", QStringLiteral("&Löschen"));
+    lschen1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    popupMenu2_->addSeparator()->setObjectName(QStringLiteral("N3"));
+    allesmarkieren1_ = add(popupMenu2_, "Allesmarkieren1", QStringLiteral("Alles &markieren"));
+    allesmarkieren1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    for (QAction* action : popupMenu2_->actions()) action->setShortcutContext(Qt::WidgetShortcut);
+
+    connect(rckgngig1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::undo); });
+    connect(ausschneiden1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::cut); });
+    connect(kopieren1_, &QAction::triggered, this, [this] {
+        if (QLineEdit* field = MenuTarget()) field->copy();
+    });
+    connect(einfgen1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::paste); });
+    connect(lschen1_, &QAction::triggered, this, [this] { DeleteSelection(); });
+    connect(allesmarkieren1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::selectAll); });
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void TForm1::FormCreate(TLoading* splash) {
+    RandomSource::Seed(static_cast<std::uint32_t>(CurrentPlatform().NowSeconds()));
+    // HelpFilePath and CodeTableFile were formed with ProgramDirectory.
+    if (!RunVersionCheck(splash)) {
+        creationEnded_ = true;
+        return;
+    }
+    RestoreSettings();
+    if (splash) splash->SetStatus(QStringLiteral("Lade Anwendung..."));
+    setWindowTitle(QStringLiteral("Velkoran 1.1"));
+    OptionenClick();
+    if (splash) {
+        splash->SetStayOnTop(false);
+        splash->SetStatus(QStringLiteral("Suche PlugIns..."));
+    }
+    LoadPlugins();
+    if (splash) splash->SetStatus(QStringLiteral("Aktiviere PlugIn-Startfunktionen..."));
+    InformPlugins();
+    BuildPluginMenu();
+    CallPluginsOnCreate();
+    if (splash) splash->SetStayOnTop(true);
+}
+
+void TForm1::RestoreSettings() {
+    const MainWindowSettings s = ReadMainWindowSettings(SettingsFile);
+    if (s.winX >= 0) move(s.winX, y());
+    if (s.winY >= 0) move(x(), s.winY);
+    ui->Kleinbuchstaben->setChecked(s.lowercase);
+    ui->Grossbuchstaben->setChecked(s.uppercase);
+    ui->Zahlen->setChecked(s.digits);
+    ui->Sonderzeichen->setChecked(s.specialChars);
+    ui->Leerzeichen->setChecked(s.space);
+    ui->Umlaute->setChecked(s.umlauts);
+    (s.optionsMode ? ui->Optionen : ui->Vorgabe)->setChecked(true);
+    UmlautPolicy = s.umlautPolicy;
+    // The spinners hold 1..99; a stored value outside is brought into range.
+    ui->UpDown1->setValue(s.minimum);
+    ui->UpDown2->setValue(s.maximum);
+    ui->Vorgabetext->setText(FromProgramText(s.pattern));
+    SpecialCharSet = s.specialCharSet;
+    ListSettings = s.lists;
+}
+
+void TForm1::SaveSettings() {
+    MainWindowSettings s;
+    s.winX = x();
+    s.winY = y();
+    s.uppercase = ui->Grossbuchstaben->isChecked();
+    s.lowercase = ui->Kleinbuchstaben->isChecked();
+    s.digits = ui->Zahlen->isChecked();
+    s.specialChars = ui->Sonderzeichen->isChecked();
+    s.space = ui->Leerzeichen->isChecked();
+    s.umlauts = ui->Umlaute->isChecked();
+    s.optionsMode = ui->Optionen->isChecked();
+    s.minimum = ui->UpDown1->value();
+    s.maximum = ui->UpDown2->value();
+    s.pattern = ToProgramText(ui->Vorgabetext->text());
+    s.lists = ListSettings;
+    WriteMainWindowSettings(SettingsFile, s);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::FormActivate() {
+    if (!firstActivation_) return;
+    // Cleared first: the dialogs below activate the window again.
+    firstActivation_ = false;
+    FirstActivation();
+}
+
+void TForm1::FirstActivation() {
+    if (LoadCodeTable() != 0) Button1Click();
+    CallPluginsOnFirstActivate();
+}
+
+bool TForm1::FormCloseQuery() { return PluginsCanClose(); }
+
+void TForm1::FormClose() {
+    SaveSettings();
+    CallPluginsOnClose();
+    RemovePluginMenu();
+    UnloadPlugins();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    FormClose();
+    timer1_->stop();
+    timer2_->stop();
+    event->accept();
+}
+
+// Escape and the dialog's own close paths all end in the close request.
+void TForm1::reject() { close(); }
+
+// ---------------------------------------------------------------------------
+// Commands
+
+PasswordRequest TForm1::CurrentRequest() const {
+    PasswordRequest request;
+    request.optionsMode = ui->Optionen->isChecked();
+    request.flags = (ui->Kleinbuchstaben->isChecked() ? kLowercase : 0) | (ui->Zahlen->isChecked() ? kDigits : 0) |
+                    (ui->Sonderzeichen->isChecked() ? kSpecialChars : 0) |
+                    (ui->Leerzeichen->isChecked() ? kSpace : 0) | (ui->Umlaute->isChecked() ? kUmlauts : 0) |
+                    (ui->Grossbuchstaben->isChecked() ? kUppercase : 0);
+    request.minimum = ui->UpDown1->value();
+    request.maximum = ui->UpDown2->value();
+    request.pattern = ToProgramText(ui->Vorgabetext->text());
+    return request;
+}
+
+void TForm1::Button2Click() {
+    const PasswordRequest request = CurrentRequest();
+    if (const char* refusal = RefusalOf(request)) {
+        CurrentPlatform().ShowMessage(this, QString::fromUtf8(refusal), QStringLiteral("Fehler"), MessageIcon::Warning);
+        return;
+    }
+    ui->Passwort->setText(FromProgramText(BuildPassword(request)));
+}
+
+void TForm1::Button1Click() {
+    RunDialog<TCodetabelle>(this);
+    const bool loaded = LoadCodeTable() == 0;
+    if (!loaded) {
+        CurrentPlatform().ShowMessage(this, QString::fromUtf8(kNoCodeTableMessage), QStringLiteral("Fehler"),
+                                      MessageIcon::Warning);
+    }
+    ui->Button2->setEnabled(loaded);
+    ui->Button7->setEnabled(loaded);
+}
+
+void TForm1::Button3Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+
+void TForm1::Button4Click() { close(); }
+
+void TForm1::StaticText1Click() { RunDialog<TDlg_Sonderzeichen>(this); }
+
+void TForm1::Timer1Timer() { StirState::Tick1(); }
+
+void TForm1::Timer2Timer() { StirState::Tick2(); }
+
+void TForm1::OptionenClick() {
+    const bool options = ui->Optionen->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->Kleinbuchstaben, ui->Grossbuchstaben, ui->Zahlen,
+                                                      ui->Sonderzeichen, ui->Leerzeichen, ui->Umlaute, ui->Label2,
+                                                      ui->Label3, ui->Label4, ui->UpDown1, ui->UpDown2}) {
+        w->setEnabled(options);
+    }
+    ui->Vorgabetext->setEnabled(!options);
+    ui->bt_Vorlagen->setEnabled(!options);
+    const QColor face = palette().color(QPalette::Button);
+    SetBase(ui->UpDown1, options ? Qt::white : face);
+    SetBase(ui->UpDown2, options ? Qt::white : face);
+    SetBase(ui->Vorgabetext, options ? face : Qt::white);
+}
+
+bool TForm1::Edit1KeyPress(QLineEdit* field, QChar typed) const {
+    const bool digit = typed >= QLatin1Char('0') && typed <= QLatin1Char('9');
+    if (digit && field->text().size() >= 2 && !field->hasSelectedText()) return false;
+    return digit || typed == QLatin1Char('.') || typed == QLatin1Char('\b');
+}
+
+// ---------------------------------------------------------------------------
+// The edit-field menu
+
+void TForm1::ShowEditMenu(QLineEdit* field, const QPoint& globalPos) {
+    PopupMenu2Popup(field);
+    popupMenu2_->exec(globalPos);
+}
+
+void TForm1::PopupMenu2Popup(QLineEdit* field) {
+    menuComponent_ = field;
+    if (field == nullptr) return;
+    field->setFocus();
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    rckgngig1_->setEnabled(field->isUndoAvailable());
+    allesmarkieren1_->setEnabled(!field->text().isEmpty());
+    const bool selection = field->hasSelectedText();
+    ausschneiden1_->setEnabled(selection);
+    kopieren1_->setEnabled(selection);
+    lschen1_->setEnabled(selection);
+    einfgen1_->setEnabled(clip != nullptr && clip->hasText() && !clip->text().isEmpty());
+    const bool editable = !field->isReadOnly();
+    for (QAction* action : {rckgngig1_, n2_, ausschneiden1_, lschen1_, einfgen1_}) action->setVisible(editable);
+}
+
+// The field the menu was opened on, or else the one with the focus.
+QLineEdit* TForm1::MenuTarget() const {
+    if (menuComponent_ != nullptr && popupMenu2_->isVisible()) return menuComponent_;
+    if (auto* focused = qobject_cast<QLineEdit*>(focusWidget())) return focused;
+    return menuComponent_;
+}
+
+void TForm1::RunEditCommand(void (QLineEdit::*command)()) {
+    if (QLineEdit* field = MenuTarget()) (field->*command)();
+}
+
+void TForm1::DeleteSelection() {
+    QLineEdit* field = MenuTarget();
+    if (field != nullptr && field->hasSelectedText() && !field->isReadOnly()) field->del();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) { popupMenu1_->exec(event->globalPos()); }
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->StaticText1 &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            StaticText1Click();
+            return true;
+        }
+    }
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QLineEdit* field = qobject_cast<QLineEdit*>(watched);
+    if (auto* spin = qobject_cast<QSpinBox*>(watched)) field = LineEditOf(spin);
+    if (field == nullptr) return QDialog::eventFilter(watched, event);
+
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Delete) {
+        menuComponent_ = field;
+        DeleteSelection();
+        return true;
+    }
+    const bool lengthField = field == LineEditOf(ui->UpDown1) || field == LineEditOf(ui->UpDown2);
+    // Shortcuts and the dialog keys are no typed characters.
+    if (!lengthField || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) return false;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            break;
+    }
+    const QChar typed = key->key() == Qt::Key_Backspace ? QLatin1Char('\b')
+                        : key->text().isEmpty()         ? QChar()
+                                                        : key->text().front();
+    if (typed.isNull()) return false;  // arrows, Delete, Home: no character
+    return !Edit1KeyPress(field, typed);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Button3Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Where later subsystems attach: the version warning at creation, the
+// plug-in host at creation, first activation and close.
+
+bool TForm1::RunVersionCheck(TLoading*) { return true; }
+void TForm1::LoadPlugins() {}
+void TForm1::InformPlugins() {}
+void TForm1::BuildPluginMenu() {}
+void TForm1::CallPluginsOnCreate() {}
+void TForm1::CallPluginsOnFirstActivate() {}
+bool TForm1::PluginsCanClose() { return true; }
+void TForm1::CallPluginsOnClose() {}
+void TForm1::RemovePluginMenu() {}
+void TForm1::UnloadPlugins() {}

@@ -1,0 +1,106 @@
+#pragma once
+// The main window: the password's make-up, the generated password, and the
+// commands that open every other window. Its creation, first activation and
+// close run the program's life.
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "engine/Builder.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QTimer;
+class TLoading;
+
+namespace Ui {
+class TForm1;
+}
+
+// The pattern passed to and from the pattern editor, at most 1499 characters.
+extern std::string PatternHandOver;
+
+class TForm1 : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate; `splash` may be null.
+    explicit TForm1(TLoading* splash = nullptr);
+    ~TForm1() override;
+
+    // True when the start-up was ended during creation: the window must not
+    // be shown and the program ends.
+    bool CreationEnded() const { return creationEnded_; }
+
+    // The make-up the controls describe, in the program's text.
+    PasswordRequest CurrentRequest() const;
+
+    // Handlers, named after their controls.
+    void Button1Click();  // "Neue &Codetabelle erzeugen"
+    void Button2Click();  // "Passwort er&zeugen"
+    void Button3Click();  // "&Hilfe"
+    void Button4Click();  // "Sch&ließen"
+    void OptionenClick();
+    void StaticText1Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    // The key filter of the two length fields: true when `typed` may pass.
+    bool Edit1KeyPress(QLineEdit* field, QChar typed) const;
+    void PopupMenu2Popup(QLineEdit* field);
+    void FormActivate();
+
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu2() const { return popupMenu2_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void FormCreate(TLoading* splash);
+    void FirstActivation();
+    bool FormCloseQuery();
+    void FormClose();
+    void RestoreSettings();
+    void SaveSettings();
+    void BuildMenus();
+    void ShowEditMenu(QLineEdit* field, const QPoint& globalPos);
+    QLineEdit* MenuTarget() const;
+    void RunEditCommand(void (QLineEdit::*command)());
+    void DeleteSelection();
+
+    // Where the plug-in host and the version warning attach.
+    bool RunVersionCheck(TLoading* splash);
+    void LoadPlugins();
+    void InformPlugins();
+    void BuildPluginMenu();
+    void CallPluginsOnCreate();
+    void CallPluginsOnFirstActivate();
+    bool PluginsCanClose();
+    void CallPluginsOnClose();
+    void RemovePluginMenu();
+    void UnloadPlugins();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+    QMenu* popupMenu1_ = nullptr;
+    QMenu* popupMenu2_ = nullptr;
+    QAction* rckgngig1_ = nullptr;
+    QAction* n2_ = nullptr;
+    QAction* ausschneiden1_ = nullptr;
+    QAction* kopieren1_ = nullptr;
+    QAction* einfgen1_ = nullptr;
+    QAction* lschen1_ = nullptr;
+    QAction* allesmarkieren1_ = nullptr;
+    QLineEdit* menuComponent_ = nullptr;
+    bool firstActivation_ = true;
+    bool creationEnded_ = false;
+    bool closing_ = false;
+};

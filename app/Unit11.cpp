@@ -1,0 +1,35 @@
+#include "app/Unit11.h"
+
+#include "app/DialogPlacement.h"
+#include "app/Fonts.h"
+#include "ui_Unit11.h"
+
+TLoading::TLoading() : QWidget(nullptr), ui(std::make_unique<Ui::TLoading>()) {
+    ui->setupUi(this);
+    // No system menu and no close box: the user cannot close it.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setFont(DialogFont());
+    ui->Label2->setFont(DialogFont(true));
+    setFixedSize(280, 192);
+    CenterOnScreen(this);
+}
+
+TLoading::~TLoading() = default;
+
+void TLoading::SetStatus(const QString& text) {
+    ui->Info->setText(text);
+    ui->Info->repaint();
+    emit StatusChanged(text);
+}
+
+QString TLoading::Status() const { return ui->Info->text(); }
+
+void TLoading::SetStayOnTop(bool onTop) {
+    if (StaysOnTop() == onTop) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Changing the flags hides a window; bring it back as it was.
+    if (visible) show();
+}
+
+bool TLoading::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }

@@ -1,0 +1,68 @@
+#include "app/Unit_SonderzeichenAuswahl.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "app/DialogPlacement.h"
+#include "app/Fonts.h"
+#include "app/Platform.h"
+#include "app/ProgramSettings.h"
+#include "app/QtText.h"
+#include "app/SettingsFile.h"
+#include "base/Paths.h"
+#include "engine/Common.h"
+#include "ui_Unit_SonderzeichenAuswahl.h"
+
+namespace {
+
+constexpr int kHelpTopic = 22;
+
+}  // namespace
+
+TDlg_Sonderzeichen::TDlg_Sonderzeichen(QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TDlg_Sonderzeichen>()) {
+    ui->setupUi(this);
+    setFont(DialogFont());
+    // A dialog border: the designed client size, not resizable.
+    setFixedSize(size());
+
+    ui->Edit1->setText(FromProgramText(SpecialCharSet));
+    GuardProgramText(ui->Edit1);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TDlg_Sonderzeichen::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TDlg_Sonderzeichen::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TDlg_Sonderzeichen::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TDlg_Sonderzeichen::Button4Click);
+
+    CenterOverOwner(this, owner, true);
+}
+
+TDlg_Sonderzeichen::~TDlg_Sonderzeichen() = default;
+
+void TDlg_Sonderzeichen::Button1Click() {
+    const QString text = ui->Edit1->text();
+    if (text.isEmpty()) {
+        CurrentPlatform().ShowMessage(this, QStringLiteral("Bitte geben Sie mindestens einen Buchstaben ein!"),
+                                      QStringLiteral("Fehler"), MessageIcon::Information);
+        return;
+    }
+    SpecialCharSet = ToProgramText(text);
+    // Stored at once, so the set survives even if the program ends abnormally.
+    settings::WriteText(SettingsFile, kSectionSettings, kKeySpecialCharSet, SpecialCharSet);
+    accept();
+}
+
+void TDlg_Sonderzeichen::Button2Click() { ui->Edit1->setText(FromProgramText(kDefaultSpecialCharSet)); }
+
+void TDlg_Sonderzeichen::Button3Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+
+void TDlg_Sonderzeichen::Button4Click() { reject(); }
+
+void TDlg_Sonderzeichen::keyPressEvent(QKeyEvent* event) {
+    // Esc is QDialog's reject already; F1 is the dialog's help context.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Button3Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,43 @@
+// The entry routine of the window program.
+
+#include <QIcon>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/Fonts.h"
+#include "app/Platform.h"
+#include "app/ProgramSettings.h"
+#include "app/Unit1.h"
+#include "app/Unit11.h"
+#include "base/Paths.h"
+
+int main(int argc, char** argv) {
+    // The pictures live in a static library, which the linker would drop.
+    Q_INIT_RESOURCE(velkoran);
+    SetProgramDirectory(FindProgramDirectory());
+    VelkoranApplication app(argc, argv);
+    LoadProgramFonts();
+
+    std::unique_ptr<TLoading> splash;
+    if (ReadShowSplash(SettingsFile)) {
+        splash = std::make_unique<TLoading>();
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Velkoran"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/splash.png")));
+
+    try {
+        TForm1 form(splash.get());
+        splash.reset();
+        if (form.CreationEnded()) return 0;
+        form.show();
+        form.activateWindow();
+        app.exec();
+    } catch (const std::exception& error) {
+        CurrentPlatform().ShowError(nullptr, QString::fromUtf8(error.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,408 @@
+#include "app/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "../TempDir.h"
+#include "FakePlatform.h"
+#include "app/SettingsFile.h"
+#include "app/Unit11.h"
+#include "base/FileIO.h"
+#include "base/Paths.h"
+#include "engine/CodeTable.h"
+#include "engine/Common.h"
+#include "engine/RandomSource.h"
+#include "engine/Unit8.h"
+#include "lists/ListGenerator.h"
+
+namespace {
+
+// Acts on the next modal dialog as soon as it is shown.
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramDirectory(dir.Path());
+        ResetCodeTable();
+        ResetCharacterSettings();
+        StirState::Reset();
+        ListSettings = ListSettingsData{};
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override {
+        form.reset();
+        ResetCodeTable();
+        ResetCharacterSettings();
+        StirState::Reset();
+    }
+
+    void WriteCodeTable() {
+        CodeTableEntries entries;
+        for (int i = 0; i < kCodeTableSize; ++i) entries[i] = 20 + (i * 29) % 181;
+        ASSERT_TRUE(SaveCodeTable(CodeTableFile, entries).ok);
+    }
+
+    TForm1& Open() {
+        form = std::make_unique<TForm1>();
+        // Tests drive the stir values themselves.
+        form->findChild<QTimer*>("Timer1")->stop();
+        form->findChild<QTimer*>("Timer2")->stop();
+        return *form;
+    }
+
+    template <typename T>
+    T* Child(const char* name) {
+        T* child = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
+    QCheckBox* Box(const char* name) { return Child<QCheckBox>(name); }
+    QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
+    QAction* Action(const char* name) { return Child<QAction>(name); }
+
+    TempDir dir;
+    FakePlatform platform;
+    ScopedPlatform installed{platform};
+    std::unique_ptr<TForm1> form;
+};
+
+const char* const kClassBoxes[] = {"Kleinbuchstaben", "Grossbuchstaben", "Zahlen",
+                                   "Sonderzeichen", "Leerzeichen", "Umlaute"};
+
+TEST_F(MainWindowTest, StartsWithTheDefaultsWithoutASettingsFile) {
+    Open();
+    EXPECT_EQ(form->windowTitle(), "Velkoran 1.1");
+    EXPECT_EQ(form->pos(), QPoint(214, 164));
+    EXPECT_TRUE(Child<QRadioButton>("Optionen")->isChecked());
+    EXPECT_TRUE(Box("Kleinbuchstaben")->isChecked());
+    EXPECT_TRUE(Box("Grossbuchstaben")->isChecked());
+    EXPECT_TRUE(Box("Zahlen")->isChecked());
+    EXPECT_FALSE(Box("Sonderzeichen")->isChecked());
+    EXPECT_EQ(Child<QSpinBox>("UpDown1")->value(), 6);
+    EXPECT_EQ(Child<QSpinBox>("UpDown2")->value(), 16);
+    EXPECT_EQ(Field("Vorgabetext")->text(), "");
+    EXPECT_EQ(SpecialCharSet, kDefaultSpecialCharSet);
+}
+
+TEST_F(MainWindowTest, CloseAfterAFreshStartWritesTheWindowKeysInOrder) {
+    Open();
+    form->close();
+    EXPECT_EQ(ReadBytes(SettingsFile),
+              "[Einstellungen]\r\nWin_X=214\r\nWin_Y=164\r\nGrossbuchstaben=1\r\nKleinbuchstaben=1\r\n"
+              "Zahlen=1\r\nSonderzeichen=0\r\nLeerzeichen=0\r\nUmlaute=0\r\nOption=1\r\nMin=6\r\n"
+              "Max=16\r\nMuster=\r\n[Listen]\r\nAnzahl=1\r\nVergleich=1\r\nUnterschiede=0\r\n");
+}
+
+TEST_F(MainWindowTest, RestoresStoredSettings) {
+    WriteBytes(SettingsFile,
+               "[Einstellungen]\r\nWin_X=-20\r\nWin_Y=40\r\nKleinbuchstaben=2\r\nZahlen=0\r\nUmlaute=1\r\n"
+               "Option=0\r\nMin=150\r\nMax=0\r\nMuster=ab\xE4\r\nSonderzeichen_Auswahl=\r\n"
+               "Immer_grosse_Umlaute=1\r\n[Listen]\r\nAnzahl=7\r\nUnterschiede=2\r\nVergleich=3\r\n");
+    Open();
+    EXPECT_EQ(form->pos(), QPoint(214, 40));  // a negative left edge keeps the designed one
+    EXPECT_TRUE(Box("Kleinbuchstaben")->isChecked());
+    EXPECT_FALSE(Box("Zahlen")->isChecked());
+    EXPECT_TRUE(Box("Umlaute")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>("Vorgabe")->isChecked());
+    EXPECT_FALSE(Box("Kleinbuchstaben")->isEnabled());
+    EXPECT_TRUE(Field("Vorgabetext")->isEnabled());
+    EXPECT_EQ(Child<QSpinBox>("UpDown1")->value(), 99);
+    EXPECT_EQ(Child<QSpinBox>("UpDown2")->value(), 1);
+    EXPECT_EQ(Field("Vorgabetext")->text(), "abä");
+    EXPECT_EQ(SpecialCharSet, kDefaultSpecialCharSet);
+    EXPECT_TRUE(UmlautPolicy.alwaysUpper);
+    EXPECT_EQ(ListSettings.count, 7);
+    EXPECT_EQ(ListSettings.minDifferences, 2);
+    EXPECT_EQ(ListSettings.window, 3);
+    form->close();
+    EXPECT_EQ(settings::ReadText(SettingsFile, "Einstellungen", "Kleinbuchstaben", "", 8), "1");
+    EXPECT_EQ(settings::ReadText(SettingsFile, "Einstellungen", "Muster", "", 999), "ab\xE4");
+}
+
+TEST_F(MainWindowTest, ModeRuleEnablesOneSideAndKeepsValues) {
+    Open();
+    const QColor face = form->palette().color(QPalette::Button);
+    Child<QRadioButton>("Vorgabe")->click();
+    for (const char* name : kClassBoxes) {
+        EXPECT_FALSE(Box(name)->isEnabled()) << name;
+        EXPECT_TRUE(Box(name)->isChecked() == (std::string(name) == "Kleinbuchstaben" ||
+                                               std::string(name) == "Grossbuchstaben" ||
+                                               std::string(name) == "Zahlen"))
+            << name;
+    }
+    for (const char* name : {"Label2", "Label3", "Label4"}) EXPECT_FALSE(Child<QWidget>(name)->isEnabled()) << name;
+    EXPECT_FALSE(Child<QSpinBox>("UpDown1")->isEnabled());
+    EXPECT_EQ(Child<QSpinBox>("UpDown1")->palette().color(QPalette::Base), face);
+    EXPECT_TRUE(Field("Vorgabetext")->isEnabled());
+    EXPECT_EQ(Field("Vorgabetext")->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(Button("bt_Vorlagen")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>("StaticText1")->isEnabled());
+
+    Child<QRadioButton>("Optionen")->click();
+    EXPECT_TRUE(Box("Umlaute")->isEnabled());
+    EXPECT_EQ(Child<QSpinBox>("UpDown2")->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_FALSE(Field("Vorgabetext")->isEnabled());
+    EXPECT_EQ(Field("Vorgabetext")->palette().color(QPalette::Base), face);
+    EXPECT_FALSE(Button("bt_Vorlagen")->isEnabled());
+}
+
+TEST_F(MainWindowTest, LengthFieldKeyFilter) {
+    Open();
+    QLineEdit* edit1 = Field("Edit1");
+    struct KeyCase { const char* name; QString text; bool selectAll; QChar typed; bool accepted; };
+    const KeyCase cases[] = {
+        {"third digit refused", "12", false, '3', false},
+        {"digit over a selection", "12", true, '3', true},
+        {"second digit", "7", false, '5', true},
+        {"full stop", "12", false, '.', true},
+        {"backspace", "12", false, '\b', true},
+        {"letter", "1", false, 'a', false},
+        {"minus sign", "1", false, '-', false},
+        {"blank", "1", false, ' ', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit1->setText(c.text);
+        if (c.selectAll) edit1->selectAll(); else edit1->deselect();
+        EXPECT_EQ(form->Edit1KeyPress(edit1, c.typed), c.accepted);
+    }
+    // Typed for real: the refused third digit leaves the value alone.
+    QSpinBox* upDown1 = Child<QSpinBox>("UpDown1");
+    upDown1->setValue(12);
+    edit1->deselect();
+    edit1->setCursorPosition(2);
+    QTest::keyClick(upDown1, Qt::Key_3);
+    EXPECT_EQ(upDown1->value(), 12);
+    upDown1->setValue(7);
+    edit1->deselect();
+    edit1->setCursorPosition(1);
+    QTest::keyClick(upDown1, Qt::Key_5);
+    EXPECT_EQ(upDown1->value(), 75);
+    QTest::keyClick(upDown1, Qt::Key_A);
+    EXPECT_EQ(edit1->text(), "75");
+}
+
+TEST_F(MainWindowTest, EditMenuFollowsTheField) {
+    Open();
+    QLineEdit* password = Field("Passwort");
+    form->PopupMenu2Popup(password);
+    EXPECT_FALSE(Action("Allesmarkieren1")->isEnabled());
+    EXPECT_FALSE(Action("Ausschneiden1")->isEnabled());
+    EXPECT_FALSE(Action("Kopieren1")->isEnabled());
+    EXPECT_FALSE(Action("Lschen1")->isEnabled());
+    EXPECT_FALSE(Action("Einfgen1")->isEnabled());
+    EXPECT_FALSE(Action("Rckgngig1")->isEnabled());
+
+    QGuiApplication::clipboard()->setText("aus der Ablage");
+    password->setText("geheim");
+    password->setSelection(0, 3);
+    form->PopupMenu2Popup(password);
+    EXPECT_TRUE(Action("Einfgen1")->isEnabled());
+    EXPECT_TRUE(Action("Allesmarkieren1")->isEnabled());
+    EXPECT_TRUE(Action("Kopieren1")->isEnabled());
+
+    Action("Lschen1")->trigger();
+    EXPECT_EQ(password->text(), "eim");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "aus der Ablage");
+    Action("Allesmarkieren1")->trigger();
+    Action("Kopieren1")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "eim");
+
+    password->setReadOnly(true);
+    form->PopupMenu2Popup(password);
+    for (const char* hidden : {"Rckgngig1", "N2", "Ausschneiden1", "Lschen1", "Einfgen1"}) {
+        EXPECT_FALSE(Action(hidden)->isVisible()) << hidden;
+    }
+    EXPECT_TRUE(Action("Kopieren1")->isVisible());
+    EXPECT_TRUE(Action("Allesmarkieren1")->isVisible());
+    EXPECT_TRUE(Action("N3")->isVisible());
+}
+
+TEST_F(MainWindowTest, RefusesGenerationWithoutAnyClass) {
+    Open();
+    for (const char* name : kClassBoxes) Box(name)->setChecked(false);
+    Field("Passwort")->setText("alt");
+    QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Sie müssen mindestens einen Zeichen-Typ angeben!");
+    EXPECT_EQ(platform.messages[0].caption, "Fehler");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(Field("Passwort")->text(), "alt");
+}
+
+TEST_F(MainWindowTest, RefusesAnEmptyPattern) {
+    Open();
+    Child<QRadioButton>("Vorgabe")->click();
+    Field("Passwort")->setText("alt");
+    QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Sie haben noch kein Passwort-Muster angegeben!");
+    EXPECT_EQ(platform.messages[0].caption, "Fehler");
+    EXPECT_EQ(Field("Passwort")->text(), "alt");
+}
+
+TEST_F(MainWindowTest, GeneratesTheEnginesPasswordForTheControls) {
+    WriteCodeTable();
+    ASSERT_EQ(LoadCodeTable(), 0);
+    Open();
+    struct Case { const char* name; bool pattern; int flags; int min; int max; std::string text; };
+    const Case cases[] = {
+        {"options", false, kLowercase | kUmlauts | kSpace, 8, 12, ""},
+        {"swapped lengths", false, kAllClasses, 12, 4, ""},
+        {"pattern with umlaut text", true, 0, 6, 16, "\xC4-\\01$02\\16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (c.pattern ? Child<QRadioButton>("Vorgabe") : Child<QRadioButton>("Optionen"))->click();
+        for (int bit = 0; bit < 6; ++bit) Box(kClassBoxes[bit])->setChecked(false);
+        Box("Kleinbuchstaben")->setChecked(c.flags & kLowercase);
+        Box("Zahlen")->setChecked(c.flags & kDigits);
+        Box("Sonderzeichen")->setChecked(c.flags & kSpecialChars);
+        Box("Leerzeichen")->setChecked(c.flags & kSpace);
+        Box("Umlaute")->setChecked(c.flags & kUmlauts);
+        Box("Grossbuchstaben")->setChecked(c.flags & kUppercase);
+        Child<QSpinBox>("UpDown1")->setValue(c.min);
+        Child<QSpinBox>("UpDown2")->setValue(c.max);
+        Field("Vorgabetext")->setText(QString::fromLatin1(c.text.data(), static_cast<int>(c.text.size())));
+        StirState::counter1 = 12;
+        StirState::value1 = 345;
+        StirState::counter2 = 67;
+        StirState::value2 = 89;
+
+        RandomSource::Seed(2026);
+        const std::string expected = c.pattern ? BuildFromPattern(c.text) : BuildFromOptions(c.flags, c.min, c.max);
+        RandomSource::Seed(2026);
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        EXPECT_EQ(Field("Passwort")->text().toStdU32String(),
+                  QString::fromLatin1(expected.data(), static_cast<int>(expected.size())).toStdU32String());
+    }
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(MainWindowTest, EnterGeneratesAndEscapeCloses) {
+    WriteCodeTable();
+    ASSERT_EQ(LoadCodeTable(), 0);
+    Open();
+    form->show();
+    QTest::keyClick(Field("Vorgabetext"), Qt::Key_Return);
+    EXPECT_FALSE(Field("Passwort")->text().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(Box("Zahlen"), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(fileio::Exists(SettingsFile));
+}
+
+TEST_F(MainWindowTest, FirstStartWithoutCodeTableOpensTheGeneratorOnce) {
+    Open();
+    int dialogs = 0;
+    WhenModal([&dialogs](QWidget* modal) {
+        ++dialogs;
+        EXPECT_NE(qobject_cast<TCodetabelle*>(modal), nullptr);
+        modal->close();
+    });
+    form->FormActivate();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue "
+              "Codetabelle (über den Button \"Neue Codetabelle erzeugen\")!");
+    EXPECT_EQ(platform.messages[0].caption, "Fehler");
+    EXPECT_FALSE(Button("Button2")->isEnabled());
+    EXPECT_FALSE(Button("Button7")->isEnabled());
+    form->FormActivate();  // a later activation does nothing
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(MainWindowTest, HundredKeyPressesMakeATableAndEnableGeneration) {
+    Open();
+    WhenModal([](QWidget* modal) { modal->close(); });
+    form->FormActivate();
+    ASSERT_FALSE(Button("Button2")->isEnabled());
+
+    platform.messages.clear();
+    WhenModal([](QWidget* modal) {
+        for (int i = 0; i < 100 && modal->isVisible(); ++i) QTest::keyClick(modal, Qt::Key_A);
+    });
+    QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Ihre neue Codetabelle wurde erzeugt.");
+    EXPECT_EQ(ReadBytes(CodeTableFile).size(), kCodeTableFileSize);
+    EXPECT_TRUE(Button("Button2")->isEnabled());
+    EXPECT_TRUE(Button("Button7")->isEnabled());
+    EXPECT_NE(CodeTable[0], 0);  // the new table is in use at once
+}
+
+TEST_F(MainWindowTest, NinetyNineKeyPressesWriteNothing) {
+    WriteCodeTable();
+    const std::string before = ReadBytes(CodeTableFile);
+    Open();
+    WhenModal([](QWidget* modal) {
+        for (int i = 0; i < 99; ++i) QTest::keyClick(modal, Qt::Key_B);
+        modal->close();
+    });
+    QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(CodeTableFile), before);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(Button("Button2")->isEnabled());
+}
+
+TEST_F(MainWindowTest, HelpAndCloseCommands) {
+    Open();
+    QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+    Action("Hilfe3")->trigger();
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(platform.helpTopics, (std::vector<int>{6, 6, 6}));
+    form->show();
+    Action("Beenden1")->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, RefusesCharactersOutsideWindows1252) {
+    Open();
+    Child<QRadioButton>("Vorgabe")->click();
+    QLineEdit* pattern = Field("Vorgabetext");
+    pattern->setText("ab");
+    pattern->setFocus();
+    // keyClicks cannot type characters outside Latin-1; send the event itself.
+    QTest::sendKeyEvent(QTest::Click, pattern, Qt::Key_unknown, QString::fromUtf8("ł"), Qt::NoModifier);
+    EXPECT_EQ(pattern->text(), "ab");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].text.find("ł"), std::string::npos);
+    EXPECT_EQ(pattern->maxLength(), 1499);
+}
+
+TEST_F(MainWindowTest, SplashShowsTheStartUpStages) {
+    TLoading splash;
+    QStringList stages;
+    QObject::connect(&splash, &TLoading::StatusChanged, [&stages](const QString& s) { stages << s; });
+    form = std::make_unique<TForm1>(&splash);
+    EXPECT_EQ(stages, (QStringList{"Lade Anwendung...", "Suche PlugIns...", "Aktiviere PlugIn-Startfunktionen..."}));
+    EXPECT_TRUE(splash.StaysOnTop());
+}
+
+}  // namespace
