@@ -1,7 +1,10 @@
 #include "app/Unit11.h"
 
+#include <QApplication>
+
 #include "app/DialogPlacement.h"
 #include "app/Fonts.h"
+#include "app/ProgramSettings.h"
 #include "ui_Unit11.h"
 
 TLoading::TLoading() : QWidget(nullptr), ui(std::make_unique<Ui::TLoading>()) {
@@ -33,3 +36,12 @@ void TLoading::SetStayOnTop(bool onTop) {
 }
 
 bool TLoading::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+std::unique_ptr<TLoading> ShowSplashIfWanted(const std::string& settingsPath) {
+    if (!ReadShowSplash(settingsPath)) return nullptr;
+    auto splash = std::make_unique<TLoading>();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+    return splash;
+}

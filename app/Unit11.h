@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TLoading;
@@ -29,3 +30,7 @@ signals:
 private:
     std::unique_ptr<Ui::TLoading> ui;
 };
+
+// The splash window, shown and painted, when the settings file's
+// "StartWindow" is exactly 1; otherwise none.
+std::unique_ptr<TLoading> ShowSplashIfWanted(const std::string& settingsPath);

@@ -6,7 +6,6 @@
 #include "app/Application.h"
 #include "app/Fonts.h"
 #include "app/Platform.h"
-#include "app/ProgramSettings.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"
@@ -18,13 +17,7 @@ int main(int argc, char** argv) {
     VelkoranApplication app(argc, argv);
     LoadProgramFonts();
 
-    std::unique_ptr<TLoading> splash;
-    if (ReadShowSplash(SettingsFile)) {
-        splash = std::make_unique<TLoading>();
-        splash->show();
-        splash->repaint();
-        QApplication::processEvents();
-    }
+    std::unique_ptr<TLoading> splash = ShowSplashIfWanted(SettingsFile);
 
     QApplication::setApplicationName(QStringLiteral("Velkoran"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/splash.png")));

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include "../TempDir.h"
+
 namespace {
 
 TEST(SplashWindow, ShowsItsDesignAndCannotBeClosed) {
@@ -30,6 +32,21 @@ TEST(SplashWindow, SwitchesLayersAndStaysVisible) {
     splash.SetStayOnTop(true);
     EXPECT_TRUE(splash.StaysOnTop());
     EXPECT_TRUE(splash.isVisible());
+}
+
+TEST(SplashWindow, ShownOnlyWhenStartWindowIsOne) {
+    TempDir dir;
+    const std::string path = dir.File("VELKORAN.INI");
+    EXPECT_NE(ShowSplashIfWanted(path), nullptr) << "no settings file";
+    const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"2", false}, {"-1", false}};
+    for (const auto& [value, shown] : cases) {
+        WriteBytes(path, std::string("[Einstellungen]\r\nStartWindow=") + value + "\r\n");
+        const std::unique_ptr<TLoading> splash = ShowSplashIfWanted(path);
+        EXPECT_EQ(splash != nullptr, shown) << value;
+        if (splash) {
+            EXPECT_TRUE(splash->isVisible());
+        }
+    }
 }
 
 }  // namespace
