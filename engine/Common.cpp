@@ -25,11 +25,10 @@ constexpr char kLowerUmlauts[] = "\xE4\xF6\xFC";  // ä ö ü
 // One table index: fresh bounds are drawn until the count of index draws
 // reaches one, and only the last index drawn counts.
 std::int32_t DrawTableIndex() {
-    std::int32_t index = 0;
-    for (std::int32_t k = 0; k < RandomSource::Next() % 200 + 10; ++k) {
-        index = RandomSource::Next() % kCodeTableSize;
-    }
-    return index;
+    // Only the last draw is reduced: the earlier ones are thrown away anyway.
+    std::int32_t last = 0;
+    for (std::int32_t k = 0; k < RandomSource::Next() % 200 + 10; ++k) last = RandomSource::Next();
+    return last % kCodeTableSize;
 }
 
 }  // namespace

@@ -70,11 +70,9 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 Outcome RunCli(const std::vector<std::string>& args, const std::string& input = {}, int signalNumber = 0,
                Millis signalAfter = Millis(0), bool holdOutput = false) {
     Outcome outcome;
+    // ctest names the program in the environment; run by hand, the build's own.
     const char* cli = std::getenv("VELKORAN_CLI");
-    if (cli == nullptr) {
-        ADD_FAILURE() << "VELKORAN_CLI is not set";
-        return outcome;
-    }
+    if (cli == nullptr) cli = VELKORAN_CLI_PATH;
     // The input is written before reading; it must fit the pipe's buffer.
     EXPECT_LT(input.size(), 4096u);
 
@@ -334,7 +332,6 @@ const std::string kNoTable = "Auf die Codetabellen-Datei konnte nicht zugegriffe
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("VELKORAN_CLI"), nullptr);
         std::string pattern = (std::filesystem::temp_directory_path() / "velkoran-cli-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
