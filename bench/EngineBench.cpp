@@ -170,7 +170,7 @@ void BM_RegisterSteps(benchmark::State& state) {
     SetPickCounters(state, steps);
 }
 
-// The candidate layout that every pick rebuilds before drawing.
+// Laying out the candidates, which a pick does when its flags or sets change.
 void BM_BuildCandidateString(benchmark::State& state) {
     PrepareEngine();
     const auto flags = static_cast<CharClassFlags>(state.range(0));
