@@ -99,7 +99,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
             const auto eq = name.find('=');
             if (eq != std::string::npos) {
                 inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
+                name.resize(eq);
             }
         } else {
             error = "Unerwartetes Argument: „" + name + "“.";
