@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev fonts-wine fonts-liberation2
-    xvfb xauth imagemagick
+    xvfb xauth xdotool openbox imagemagick
 )
 
 missing=()
