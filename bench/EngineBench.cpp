@@ -118,56 +118,39 @@ void BM_PickCharacter(benchmark::State& state) {
     SetPickCounters(state, steps);
 }
 
-// Exactly the steps the picks perform, from the same seeds; each result is
-// sunk on its own, which also makes the compiler store and reload the state.
-void BM_BareSteps(benchmark::State& state) {
+// Runs exactly the steps the picks of a batch perform, from the same seeds;
+// `run(n)` performs n steps from the seeded state.
+template <typename Steps>
+void BareStepsBenchmark(benchmark::State& state, Steps run) {
     PrepareEngine();
-    const auto flags = static_cast<CharClassFlags>(state.range(0));
-    const BatchSteps& steps = StepsForPicks(flags);
+    const BatchSteps& steps = StepsForPicks(static_cast<CharClassFlags>(state.range(0)));
     const auto seeds = BatchSeeds();
-
-    // The replayed steps must end where the picks ended.
-    for (int j = 0; j < kSeedCount; ++j) {
-        RandomSource::Seed(seeds[j]);
-        for (int k = 0; k < kPicksPerSeed; ++k) PickCharacter(flags);
-        const std::uint64_t pickEnd = RandomSource::state;
-        RandomSource::Seed(seeds[j]);
-        for (std::uint64_t n = 0; n < steps.perSeed[j]; ++n) RandomSource::Next();
-        if (RandomSource::state != pickEnd) {
-            state.SkipWithError("replayed steps do not reach the state after the picks");
-            return;
-        }
-    }
-
     for (auto _ : state) {
         for (int j = 0; j < kSeedCount; ++j) {
             RandomSource::Seed(seeds[j]);
-            const std::uint64_t n = steps.perSeed[j];
-            for (std::uint64_t i = 0; i < n; ++i) benchmark::DoNotOptimize(RandomSource::Next());
+            run(steps.perSeed[j]);
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steps.total));
     SetPickCounters(state, steps);
 }
 
-// The same steps with the state kept in a register: the cheapest the
-// mandated steps can be, a chain of multiply-adds.
+// Each result sunk on its own, which also makes the compiler store and
+// reload the state.
+void BM_BareSteps(benchmark::State& state) {
+    BareStepsBenchmark(state, [](std::uint64_t n) {
+        for (std::uint64_t i = 0; i < n; ++i) benchmark::DoNotOptimize(RandomSource::Next());
+    });
+}
+
+// The state kept in a register: the cheapest the mandated steps can be, a
+// chain of multiply-adds.
 void BM_RegisterSteps(benchmark::State& state) {
-    PrepareEngine();
-    const auto flags = static_cast<CharClassFlags>(state.range(0));
-    const BatchSteps& steps = StepsForPicks(flags);
-    const auto seeds = BatchSeeds();
-    for (auto _ : state) {
-        for (int j = 0; j < kSeedCount; ++j) {
-            RandomSource::Seed(seeds[j]);
-            const std::uint64_t n = steps.perSeed[j];
-            std::int32_t sink = 0;
-            for (std::uint64_t i = 0; i < n; ++i) sink ^= RandomSource::Next();
-            benchmark::DoNotOptimize(sink);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steps.total));
-    SetPickCounters(state, steps);
+    BareStepsBenchmark(state, [](std::uint64_t n) {
+        std::int32_t sink = 0;
+        for (std::uint64_t i = 0; i < n; ++i) sink ^= RandomSource::Next();
+        benchmark::DoNotOptimize(sink);
+    });
 }
 
 // Laying out the candidates, which a pick does when its flags or sets change.

@@ -14,24 +14,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../TempDir.h"
+
 namespace {
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkoran-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name.data();
-        path_ = dir_ + "/Velkoran.ini";
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     void Put(const std::string& bytes) const {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out << bytes;
@@ -44,8 +32,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string dir_;
-    std::string path_;
+    TempDir dir_;
+    std::string path_ = dir_.File("Velkoran.ini");
 };
 
 TEST_F(SettingsFileTest, ReadsTextLikeTheProfileReader) {

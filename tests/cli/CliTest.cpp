@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../TempDir.h"
 #include "engine/Builder.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
@@ -331,29 +332,16 @@ const std::string kNoTable = "Auf die Codetabellen-Datei konnte nicht zugegriffe
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkoran-cli-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name.data();
-        table_ = dir_ + "/table.cod";
-        settings_ = dir_ + "/settings.ini";
-        WriteFile(table_, TableBytes(KnownEntries()));
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void SetUp() override { WriteFile(table_, TableBytes(KnownEntries())); }
 
     // Every run names its settings file and table, so nothing of the
     // developer's own files beside the program is read.
     std::vector<std::string> Base() const { return {"--settings", settings_, "--code-table", table_}; }
 
-    std::string dir_;
-    std::string table_;
-    std::string settings_;
+    TempDir dirs_;
+    std::string dir_ = dirs_.Path();
+    std::string table_ = dirs_.File("table.cod");
+    std::string settings_ = dirs_.File("settings.ini");
 };
 
 // ---------------------------------------------------------------------------
