@@ -17,6 +17,7 @@
 #include <string>
 
 #include "FakePlatform.h"
+#include "FileBytes.h"
 #include "TempDir.h"
 #include "base/Paths.h"
 

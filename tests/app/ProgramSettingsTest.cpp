@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 #include "app/SettingsFile.h"
 
 namespace {

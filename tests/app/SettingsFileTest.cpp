@@ -14,7 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -159,14 +160,14 @@ TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnLine) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path_);
         if (c.before) Put(*c.before);
-        EXPECT_TRUE(settings::WriteText(path_, c.section, c.key, c.value));
+        EXPECT_EQ(settings::WriteText(path_, c.section, c.key, c.value), 0);
         EXPECT_EQ(Content(), c.after);
     }
 }
 
 TEST_F(SettingsFileTest, WrittenValuesReadBack) {
-    ASSERT_TRUE(settings::WriteInt(path_, "Allgemein", "Anzahl", -5));
-    ASSERT_TRUE(settings::WriteText(path_, "Allgemein", "Zeichen", "M\xE4rz \xDF"));
+    ASSERT_EQ(settings::WriteInt(path_, "Allgemein", "Anzahl", -5), 0);
+    ASSERT_EQ(settings::WriteText(path_, "Allgemein", "Zeichen", "M\xE4rz \xDF"), 0);
     EXPECT_EQ(Content(), "[Allgemein]\r\nAnzahl=-5\r\nZeichen=M\xE4rz \xDF\r\n");
     EXPECT_EQ(settings::ReadInt(path_, "allgemein", "anzahl", 0), -5);
     EXPECT_EQ(settings::ReadText(path_, "Allgemein", "Zeichen", "", 100), "M\xE4rz \xDF");
@@ -188,13 +189,13 @@ TEST_F(SettingsFileTest, RemoveKeyDeletesOnlyThatLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(before);
-        EXPECT_TRUE(settings::RemoveKey(path_, c.section, c.key));
+        EXPECT_EQ(settings::RemoveKey(path_, c.section, c.key), 0);
         EXPECT_EQ(Content(), c.after);
     }
 }
 
 TEST_F(SettingsFileTest, RemoveKeyOfMissingFileCreatesNothing) {
-    EXPECT_TRUE(settings::RemoveKey(path_, "A", "k"));
+    EXPECT_EQ(settings::RemoveKey(path_, "A", "k"), 0);
     EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
@@ -223,11 +224,11 @@ TEST_F(SettingsFileTest, RefusesWritesThatWouldBreakTheFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put(before);
-        EXPECT_FALSE(settings::WriteText(path_, c.section, c.key, c.value));
+        EXPECT_NE(settings::WriteText(path_, c.section, c.key, c.value), 0);
         EXPECT_EQ(Content(), before);
     }
     std::filesystem::remove(path_);
-    EXPECT_FALSE(settings::WriteText(path_, "A", "k", "a\r\nb"));
+    EXPECT_NE(settings::WriteText(path_, "A", "k", "a\r\nb"), 0);
     EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
@@ -243,9 +244,9 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsLeftAlone) {
     const std::string before = "[A]\r\nk=1\r\n";
     Put(before);
     ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
-    EXPECT_FALSE(settings::WriteText(path_, "A", "k", "2"));
-    EXPECT_FALSE(settings::WriteInt(path_, "B", "j", 3));
-    EXPECT_FALSE(settings::RemoveKey(path_, "A", "k"));
+    EXPECT_NE(settings::WriteText(path_, "A", "k", "2"), 0);
+    EXPECT_NE(settings::WriteInt(path_, "B", "j", 3), 0);
+    EXPECT_NE(settings::RemoveKey(path_, "A", "k"), 0);
     EXPECT_EQ(Content(), before);
     struct stat st {};
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
@@ -255,8 +256,8 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsLeftAlone) {
 TEST_F(SettingsFileTest, FileThatCannotBeReadIsNotReplaced) {
     // A link to itself exists but fails to open (ELOOP), unlike a missing file.
     ASSERT_EQ(symlink("Velkoran.ini", path_.c_str()), 0);
-    EXPECT_FALSE(settings::WriteText(path_, "A", "k", "1"));
-    EXPECT_FALSE(settings::RemoveKey(path_, "A", "k"));
+    EXPECT_NE(settings::WriteText(path_, "A", "k", "1"), 0);
+    EXPECT_NE(settings::RemoveKey(path_, "A", "k"), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_EQ(std::filesystem::read_symlink(path_), "Velkoran.ini");
 }
@@ -265,7 +266,7 @@ TEST_F(SettingsFileTest, EveryStorableTextReadsBackAsWritten) {
     const std::string values[] = {" leading", "trailing\t", "\"quoted\"", "'single'", "\"\"", "\"", "'a\"", "plain"};
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        ASSERT_TRUE(settings::WriteText(path_, "S", "k", value));
+        ASSERT_EQ(settings::WriteText(path_, "S", "k", value), 0);
         EXPECT_EQ(settings::ReadText(path_, "S", "k", "", 100), value);
     }
     settings::WriteText(path_, "S", "k", "plain");

@@ -4,7 +4,8 @@
 
 #include <QLabel>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 
 namespace {
 

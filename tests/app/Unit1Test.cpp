@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "KeyTyping.h"
+#include "TempDir.h"
 #include "FakePlatform.h"
 #include "app/SettingsFile.h"
 #include "app/Unit11.h"
@@ -27,20 +29,6 @@
 #include "lists/ListGenerator.h"
 
 namespace {
-
-// Acts on the next modal dialog as soon as it is shown.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -12,21 +12,14 @@
 #include <string>
 
 #include "FakePlatform.h"
+#include "FileBytes.h"
+#include "KeyTyping.h"
 #include "TempDir.h"
 #include "app/ProgramSettings.h"
 #include "base/Paths.h"
 #include "engine/Common.h"
 
 namespace {
-
-// Types `text` key by key. QTest::keyClicks accepts ASCII only; a key event
-// that carries the character is what a keyboard layout with that key sends.
-void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch),
-                            Qt::NoModifier);
-    }
-}
 
 // The default set as bytes: the section sign is the single byte 0xA7.
 const std::string kDefaultBytes = std::string("!?-_,.:;|@") + '\xA7' + "$%&/()=*#+~{}[]\\";

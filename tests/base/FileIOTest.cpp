@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 
 namespace {
 

@@ -23,7 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 #include "engine/Builder.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"

@@ -8,7 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
 

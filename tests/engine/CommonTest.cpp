@@ -4,7 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "../TempDir.h"
+#include "FileBytes.h"
+#include "TempDir.h"
 #include "engine/CodeTable.h"
 #include "engine/RandomSource.h"
 

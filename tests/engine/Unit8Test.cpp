@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "FakePlatform.h"
+#include "FileBytes.h"
 #include "TempDir.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"
