@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include "app/HelpViewer.h"
+#include "app/ProgramSettings.h"
+#include "base/Paths.h"
 
 namespace {
 
@@ -63,3 +65,8 @@ Platform& CurrentPlatform() { return *current; }
 ScopedPlatform::ScopedPlatform(Platform& platform) : previous_(current) { current = &platform; }
 
 ScopedPlatform::~ScopedPlatform() { current = previous_; }
+
+void ReportSettingsWriteError(QWidget* owner, int error) {
+    CurrentPlatform().ShowMessage(owner, QString::fromStdString(SettingsWriteErrorMessage(SettingsFile, error)),
+                                  QStringLiteral("Fehler"), MessageIcon::Warning);
+}

@@ -51,5 +51,8 @@ private:
     Platform* previous_;
 };
 
+// Tells the user that the settings file could not be written, and why.
+void ReportSettingsWriteError(QWidget* owner, int error);
+
 // The application's title, the caption of the standard error display.
 inline constexpr const char* kApplicationTitle = "Velkoran 1.1";

@@ -3,22 +3,23 @@
 // main window's read at start-up and write at close, shared by the window
 // program and the command line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 
+#include "engine/Builder.h"
 #include "engine/Common.h"
 #include "lists/ListGenerator.h"
 
 inline constexpr const char* kSectionSettings = "Einstellungen";
 inline constexpr const char* kSectionLists = "Listen";
-inline constexpr const char* kSectionTemplates = "Vorlagen";
 
 inline constexpr const char* kKeySpecialCharSet = "Sonderzeichen_Auswahl";
 
 // Buffer lengths of the text reads (capacity + terminator).
 inline constexpr std::size_t kPatternKeyBuffer = 999;        // "Muster": 998 characters
 inline constexpr std::size_t kSpecialCharKeyBuffer = 260;    // "Sonderzeichen_Auswahl": 259
-inline constexpr std::size_t kTemplateKeyBuffer = 900;       // "Name%d", "Muster%d": 899
 
 // Everything the main window restores at start-up and saves at its close.
 struct MainWindowSettings {
@@ -40,15 +41,46 @@ struct MainWindowSettings {
     bool pluginsDisabled = false;
 };
 
+// How a key's value is read.
+enum class KeyKind {
+    Integer,
+    Boolean,      // any value but 0 is true
+    ExactlyOne,   // only the value 1 is true
+    Text,
+    TextOrDefault // an empty value reads as the default too
+};
+
+// One key of the main window: where it lies, its default, the field it
+// fills, and its place in the close's writes (0: the program never writes it).
+struct MainWindowKey {
+    const char* section;
+    const char* key;
+    KeyKind kind;
+    std::variant<std::int32_t, const char*> defaultValue;
+    std::size_t buffer;  // texts: capacity + terminator
+    int writeRank;
+    std::variant<std::int32_t& (*)(MainWindowSettings&), bool& (*)(MainWindowSettings&),
+                 std::string& (*)(MainWindowSettings&)>
+        field;
+};
+
+// Every key the main window reads, in the order of its creation's reads.
+extern const MainWindowKey kMainWindowKeys[];
+extern const std::size_t kMainWindowKeyCount;
+
 // The class flags of the six check boxes.
 CharClassFlags FlagsOf(const MainWindowSettings& s);
+
+// What a password is built from, for the make-up these settings describe.
+PasswordRequest RequestOf(const MainWindowSettings& s);
 
 // Reads the keys in the order the main window's creation reads them.
 // Values are taken as stored; Min and Max are not brought into range here.
 MainWindowSettings ReadMainWindowSettings(const std::string& path);
 
-// Writes the keys the main window's close writes, in its order.
-void WriteMainWindowSettings(const std::string& path, const MainWindowSettings& s);
+// Writes the keys the main window's close writes, in its order, as one
+// atomic replace of the file. Returns 0 or the errno of the failure.
+int WriteMainWindowSettings(const std::string& path, const MainWindowSettings& s);
 
 // "StartWindow": only the exact value 1 shows the splash window.
 bool ReadShowSplash(const std::string& path);
@@ -59,6 +91,12 @@ std::string ReadSpecialCharSet(const std::string& path);
 
 // Sets SpecialCharSet from the settings file.
 void RestoreSpecialCharSet(const std::string& path);
+
+// Stores the special-character set at once; 0 or the errno of the failure.
+int WriteSpecialCharSet(const std::string& path, const std::string& set);
+
+// The message for a settings file that could not be written (UTF-8).
+std::string SettingsWriteErrorMessage(const std::string& path, int error);
 
 // A length brought into the spinners' range 1..99.
 std::int32_t ClampLength(std::int32_t length);

@@ -143,27 +143,11 @@ bool IsValidKey(std::string_view key) {
            !HasLineBreakOrZero(key);
 }
 
-// Reads the file for a change. A missing file reads as empty; any other
-// failure refuses the change so that a file we could not read is never
-// replaced.
-bool ReadForChange(const std::string& path, std::string& text, bool& exists) {
-    const int err = fileio::ReadAll(path, text);
-    exists = err == 0;
-    if (err == ENOENT) {
-        text.clear();
-        return true;
-    }
-    return err == 0;
-}
-
 // The value as the profile reader sees it, or false when the key is missing.
-bool FindValue(const std::string& path, const std::string& section, const std::string& key,
-               std::string& value) {
+bool FindValue(const std::string& text, const std::string& section, const std::string& key, std::string& value) {
     const std::string_view sectionName = Trim(section);
     const std::string_view keyName = Trim(key);
     if (sectionName.empty() || keyName.empty()) return false;
-    std::string text;
-    if (fileio::ReadAll(path, text) != 0) return false;
     const std::vector<Line> lines = SplitLines(text);
     const Location loc = Locate(text, lines, sectionName, keyName);
     if (!loc.keyFound) return false;
@@ -183,12 +167,7 @@ std::string CutToBuffer(const std::string& text, std::size_t bufferLength) {
     return text.substr(0, length);
 }
 
-}  // namespace
-
-std::int32_t ReadInt(const std::string& path, const std::string& section, const std::string& key,
-                     std::int32_t defaultValue) {
-    std::string value;
-    if (!FindValue(path, section, key, value) || value.empty()) return defaultValue;
+std::int32_t ParseInt(const std::string& value) {
     std::size_t i = 0;
     while (i < value.size() && IsBlank(value[i])) ++i;
     bool negative = false;
@@ -203,23 +182,9 @@ std::int32_t ReadInt(const std::string& path, const std::string& section, const 
         if (magnitude <= kLimit) magnitude = magnitude * 10 + (value[i] - '0');
     }
     const std::int64_t result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (result < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(result);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(result, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
-
-std::string ReadText(const std::string& path, const std::string& section, const std::string& key,
-                     const std::string& defaultValue, std::size_t bufferLength) {
-    std::string value;
-    if (!FindValue(path, section, key, value)) return CutToBuffer(defaultValue, bufferLength);
-    return CutToBuffer(value, bufferLength);
-}
-
-namespace {
 
 // The reader trims blanks and drops one enclosing pair of quotes. A value
 // those rules would change is written inside a pair of double quotes, which
@@ -233,60 +198,109 @@ std::string StoredForm(const std::string& value) {
 
 }  // namespace
 
-bool WriteText(const std::string& path, const std::string& section, const std::string& key,
-               const std::string& value) {
+Document Document::Load(const std::string& path) {
+    Document document;
+    document.path_ = path;
+    const int err = fileio::ReadAll(path, document.text_);
+    if (err != 0) document.text_.clear();
+    document.loadError_ = err == ENOENT ? 0 : err;
+    return document;
+}
+
+std::int32_t Document::ReadInt(const std::string& section, const std::string& key,
+                               std::int32_t defaultValue) const {
+    std::string value;
+    if (!FindValue(text_, section, key, value) || value.empty()) return defaultValue;
+    return ParseInt(value);
+}
+
+std::string Document::ReadText(const std::string& section, const std::string& key,
+                               const std::string& defaultValue, std::size_t bufferLength) const {
+    std::string value;
+    if (!FindValue(text_, section, key, value)) return CutToBuffer(defaultValue, bufferLength);
+    return CutToBuffer(value, bufferLength);
+}
+
+bool Document::WriteText(const std::string& section, const std::string& key, const std::string& value) {
     const std::string_view sectionName = Trim(section);
     const std::string_view keyName = Trim(key);
-    if (!IsValidSection(sectionName) || !IsValidKey(keyName) || !IsStorableValue(value)) {
-        return false;
-    }
-    std::string text;
-    bool exists = false;
-    if (!ReadForChange(path, text, exists)) return false;
+    if (!IsValidSection(sectionName) || !IsValidKey(keyName) || !IsStorableValue(value)) return false;
 
-    const std::vector<Line> lines = SplitLines(text);
-    const Location loc = Locate(text, lines, sectionName, keyName);
+    const std::vector<Line> lines = SplitLines(text_);
+    const Location loc = Locate(text_, lines, sectionName, keyName);
     std::string entry;
     entry.append(keyName).append("=").append(StoredForm(value));
 
     if (loc.keyFound) {
         const Line& line = lines[loc.keyLine];
-        text.replace(line.begin, line.end - line.begin, entry);
+        text_.replace(line.begin, line.end - line.begin, entry);
     } else if (loc.sectionFound) {
         const Line& after = lines[loc.lastKey];
         if (after.end == after.next) {
             // The last line of the file has no line break yet.
-            text.insert(after.next, "\r\n" + entry);
+            text_.insert(after.next, "\r\n" + entry);
         } else {
-            text.insert(after.next, entry + "\r\n");
+            text_.insert(after.next, entry + "\r\n");
         }
     } else {
-        if (!text.empty() && text.back() != '\n') text += "\r\n";
-        text.append("[").append(sectionName).append("]\r\n").append(entry).append("\r\n");
+        if (!text_.empty() && text_.back() != '\n') text_ += "\r\n";
+        text_.append("[").append(sectionName).append("]\r\n").append(entry).append("\r\n");
     }
-    return fileio::WriteAtomically(path, text) == 0;
+    changed_ = true;
+    return true;
 }
 
-bool WriteInt(const std::string& path, const std::string& section, const std::string& key,
-              std::int32_t value) {
-    return WriteText(path, section, key, std::to_string(value));
+bool Document::WriteInt(const std::string& section, const std::string& key, std::int32_t value) {
+    return WriteText(section, key, std::to_string(value));
 }
 
-bool RemoveKey(const std::string& path, const std::string& section, const std::string& key) {
+bool Document::RemoveKey(const std::string& section, const std::string& key) {
     const std::string_view sectionName = Trim(section);
     const std::string_view keyName = Trim(key);
     if (!IsValidSection(sectionName) || !IsValidKey(keyName)) return false;
-    std::string text;
-    bool exists = false;
-    if (!ReadForChange(path, text, exists)) return false;
-    if (!exists) return true;
-
-    const std::vector<Line> lines = SplitLines(text);
-    const Location loc = Locate(text, lines, sectionName, keyName);
+    const std::vector<Line> lines = SplitLines(text_);
+    const Location loc = Locate(text_, lines, sectionName, keyName);
     if (!loc.keyFound) return true;
     const Line& line = lines[loc.keyLine];
-    text.erase(line.begin, line.next - line.begin);
-    return fileio::WriteAtomically(path, text) == 0;
+    text_.erase(line.begin, line.next - line.begin);
+    changed_ = true;
+    return true;
+}
+
+int Document::Save() {
+    // A file we could not read is never replaced: its content would be lost.
+    if (loadError_ != 0) return loadError_;
+    if (!changed_) return 0;
+    const int err = fileio::WriteAtomically(path_, text_);
+    if (err == 0) changed_ = false;
+    return err;
+}
+
+std::int32_t ReadInt(const std::string& path, const std::string& section, const std::string& key,
+                     std::int32_t defaultValue) {
+    return Document::Load(path).ReadInt(section, key, defaultValue);
+}
+
+std::string ReadText(const std::string& path, const std::string& section, const std::string& key,
+                     const std::string& defaultValue, std::size_t bufferLength) {
+    return Document::Load(path).ReadText(section, key, defaultValue, bufferLength);
+}
+
+int WriteText(const std::string& path, const std::string& section, const std::string& key,
+              const std::string& value) {
+    Document document = Document::Load(path);
+    if (!document.WriteText(section, key, value)) return EINVAL;
+    return document.Save();
+}
+
+int WriteInt(const std::string& path, const std::string& section, const std::string& key, std::int32_t value) {
+    return WriteText(path, section, key, std::to_string(value));
+}
+
+int RemoveKey(const std::string& path, const std::string& section, const std::string& key) {
+    Document document = Document::Load(path);
+    if (!document.RemoveKey(section, key)) return EINVAL;
+    return document.Save();
 }
 
 bool IsStorableValue(const std::string& value) { return !HasLineBreakOrZero(value); }

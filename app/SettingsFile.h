@@ -10,8 +10,8 @@
 // Writing replaces the value in place, adds a new key at the end of its
 // section and a new section at the end of the file; everything it does not
 // touch (unknown sections, plug-in keys, comments, blank lines) is kept byte
-// for byte. Each write re-reads the file and replaces it atomically, so a crash
-// never leaves half a file. A write that would corrupt the format (a CR, LF
+// for byte. Each write replaces the file atomically, so a crash never leaves
+// half a file. A write that would corrupt the format (a CR, LF
 // or zero byte in any part, '=' or a leading '[' in a key, ']' in a section)
 // is refused and changes nothing, as is a write to a file that cannot be
 // read or written.
@@ -21,6 +21,44 @@
 #include <string>
 
 namespace settings {
+
+// The file's content, read once, for a group of reads and changes: the
+// window's start reads twenty keys and its close writes fifteen, and each
+// group should cost one read and, for changes, one atomic replace. Reads and
+// changes give exactly what the same key-by-key calls on the file give.
+class Document {
+public:
+    // Reads `path`. A missing file is an empty document; a file that exists
+    // but cannot be read gives defaults to every read and refuses Save, so
+    // that it is never replaced.
+    static Document Load(const std::string& path);
+
+    // 0, or the errno of a file that could not be read (never ENOENT).
+    int LoadError() const { return loadError_; }
+    const std::string& Bytes() const { return text_; }
+
+    std::int32_t ReadInt(const std::string& section, const std::string& key, std::int32_t defaultValue) const;
+    std::string ReadText(const std::string& section, const std::string& key, const std::string& defaultValue,
+                         std::size_t bufferLength) const;
+
+    // Changes in memory; false (and nothing changed) for a change that would
+    // corrupt the format.
+    bool WriteText(const std::string& section, const std::string& key, const std::string& value);
+    bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
+    bool RemoveKey(const std::string& section, const std::string& key);
+
+    // Replaces the file with the document in one atomic write; 0 or an errno.
+    // Nothing is written when nothing changed.
+    int Save();
+
+private:
+    std::string path_;
+    std::string text_;
+    int loadError_ = 0;
+    bool changed_ = false;
+};
+
+// Key-by-key access: each call reads the file, and each change replaces it.
 
 // The integer read: the leading decimal number of the value (optional sign),
 // saturated to 32 bits; a value without digits reads 0; an empty or missing
@@ -32,16 +70,16 @@ std::int32_t ReadInt(const std::string& path, const std::string& section, const 
 std::string ReadText(const std::string& path, const std::string& section, const std::string& key,
                      const std::string& defaultValue, std::size_t bufferLength);
 
-// Writes `value` as the key's text. Returns whether the file now holds it.
-bool WriteText(const std::string& path, const std::string& section, const std::string& key,
-               const std::string& value);
+// Writes `value` as the key's text. Returns 0 when the file now holds it,
+// else an errno (EINVAL for a value, key or section the format cannot hold).
+int WriteText(const std::string& path, const std::string& section, const std::string& key,
+              const std::string& value);
 
 // Writes an integer or boolean as "%d" text.
-bool WriteInt(const std::string& path, const std::string& section, const std::string& key,
-              std::int32_t value);
+int WriteInt(const std::string& path, const std::string& section, const std::string& key, std::int32_t value);
 
 // Writes no value: removes the key. Removing a missing key succeeds.
-bool RemoveKey(const std::string& path, const std::string& section, const std::string& key);
+int RemoveKey(const std::string& path, const std::string& section, const std::string& key);
 
 // Whether a text can be written as a value without changing the file's
 // structure (no CR, LF or zero byte). Front ends refuse such input where it

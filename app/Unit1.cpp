@@ -19,6 +19,7 @@
 #include "app/Unit11.h"
 #include "app/Unit_SonderzeichenAuswahl.h"
 #include "base/Paths.h"
+#include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
 #include "engine/Unit8.h"
@@ -30,9 +31,6 @@ std::string PatternHandOver;
 namespace {
 
 constexpr int kHelpTopic = 6;
-const char* const kNoCodeTableMessage =
-    "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue Codetabelle "
-    "(über den Button \"Neue Codetabelle erzeugen\")!";
 
 QLineEdit* LineEditOf(QSpinBox* spin) { return spin->findChild<QLineEdit*>(); }
 
@@ -209,22 +207,30 @@ void TForm1::RestoreSettings() {
     ListSettings = s.lists;
 }
 
-void TForm1::SaveSettings() {
+MainWindowSettings TForm1::ControlSettings() const {
     MainWindowSettings s;
     s.winX = x();
     s.winY = y();
-    s.uppercase = ui->Grossbuchstaben->isChecked();
     s.lowercase = ui->Kleinbuchstaben->isChecked();
+    s.uppercase = ui->Grossbuchstaben->isChecked();
     s.digits = ui->Zahlen->isChecked();
     s.specialChars = ui->Sonderzeichen->isChecked();
     s.space = ui->Leerzeichen->isChecked();
     s.umlauts = ui->Umlaute->isChecked();
     s.optionsMode = ui->Optionen->isChecked();
+    s.umlautPolicy = UmlautPolicy;
     s.minimum = ui->UpDown1->value();
     s.maximum = ui->UpDown2->value();
     s.pattern = ToProgramText(ui->Vorgabetext->text());
+    s.specialCharSet = SpecialCharSet;
     s.lists = ListSettings;
-    WriteMainWindowSettings(SettingsFile, s);
+    return s;
+}
+
+void TForm1::SaveSettings() {
+    const int error = WriteMainWindowSettings(SettingsFile, ControlSettings());
+    // The settings are the user's data: a write that fails is said, not lost.
+    if (error != 0) ReportSettingsWriteError(this, error);
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -275,18 +281,7 @@ void TForm1::reject() { close(); }
 // ---------------------------------------------------------------------------
 // Commands
 
-PasswordRequest TForm1::CurrentRequest() const {
-    PasswordRequest request;
-    request.optionsMode = ui->Optionen->isChecked();
-    request.flags = (ui->Kleinbuchstaben->isChecked() ? kLowercase : 0) | (ui->Zahlen->isChecked() ? kDigits : 0) |
-                    (ui->Sonderzeichen->isChecked() ? kSpecialChars : 0) |
-                    (ui->Leerzeichen->isChecked() ? kSpace : 0) | (ui->Umlaute->isChecked() ? kUmlauts : 0) |
-                    (ui->Grossbuchstaben->isChecked() ? kUppercase : 0);
-    request.minimum = ui->UpDown1->value();
-    request.maximum = ui->UpDown2->value();
-    request.pattern = ToProgramText(ui->Vorgabetext->text());
-    return request;
-}
+PasswordRequest TForm1::CurrentRequest() const { return RequestOf(ControlSettings()); }
 
 void TForm1::Button2Click() {
     const PasswordRequest request = CurrentRequest();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ProgramSettings.h"
 #include "engine/Builder.h"
 
 class QAction;
@@ -34,6 +35,8 @@ public:
     // be shown and the program ends.
     bool CreationEnded() const { return creationEnded_; }
 
+    // What the controls hold, as the settings file stores it.
+    MainWindowSettings ControlSettings() const;
     // The make-up the controls describe, in the program's text.
     PasswordRequest CurrentRequest() const;
 

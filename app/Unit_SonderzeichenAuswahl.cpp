@@ -8,7 +8,6 @@
 #include "app/Platform.h"
 #include "app/ProgramSettings.h"
 #include "app/QtText.h"
-#include "app/SettingsFile.h"
 #include "base/Paths.h"
 #include "engine/Common.h"
 #include "ui_Unit_SonderzeichenAuswahl.h"
@@ -42,13 +41,14 @@ TDlg_Sonderzeichen::~TDlg_Sonderzeichen() = default;
 void TDlg_Sonderzeichen::Button1Click() {
     const QString text = ui->Edit1->text();
     if (text.isEmpty()) {
-        CurrentPlatform().ShowMessage(this, QStringLiteral("Bitte geben Sie mindestens einen Buchstaben ein!"),
+        CurrentPlatform().ShowMessage(this, QString::fromUtf8(kEmptySpecialCharSetMessage),
                                       QStringLiteral("Fehler"), MessageIcon::Information);
         return;
     }
     SpecialCharSet = ToProgramText(text);
-    // Stored at once, so the set survives even if the program ends abnormally.
-    settings::WriteText(SettingsFile, kSectionSettings, kKeySpecialCharSet, SpecialCharSet);
+    // Stored at once, so the set survives even if the program ends abnormally;
+    // in force until the program ends even when the file cannot take it.
+    if (const int error = WriteSpecialCharSet(SettingsFile, SpecialCharSet)) ReportSettingsWriteError(this, error);
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,15 @@ int WriteAllTo(int fd, std::string_view bytes) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// The rename lives in the directory, and only a synced directory keeps it.
+void SyncDirectory(const std::string& directory) {
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems cannot sync a directory; the file itself is synced.
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace
@@ -113,11 +123,37 @@ int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNo
         // link() fails when the name appeared meanwhile; rename() would not.
         if (link(name.data(), target.c_str()) != 0) err = errno;
         unlink(name.data());
+        if (err == 0) SyncDirectory(DirectoryOf(target));
         return err;
     }
     if (err == 0 && rename(name.data(), target.c_str()) != 0) err = errno;
-    if (err != 0) unlink(name.data());
-    return err;
+    if (err != 0) {
+        unlink(name.data());
+        return err;
+    }
+    SyncDirectory(DirectoryOf(target));
+    return 0;
+}
+
+std::string DescribeError(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "Zugriff verweigert";
+        case EROFS: return "Das Dateisystem ist schreibgeschützt";
+        case ENOSPC: return "Kein Speicherplatz mehr auf dem Gerät";
+        case EDQUOT: return "Das Speicherkontingent ist erschöpft";
+        case ENOENT: return "Datei oder Verzeichnis nicht gefunden";
+        case ENOTDIR: return "Ein Teil des Pfades ist kein Verzeichnis";
+        case EISDIR: return "Das Ziel ist ein Verzeichnis";
+        case EEXIST: return "Die Datei existiert bereits";
+        case ENAMETOOLONG: return "Der Dateiname ist zu lang";
+        case EMFILE:
+        case ENFILE: return "Zu viele offene Dateien";
+        case EIO: return "Ein-/Ausgabefehler";
+        case EFBIG: return "Die Datei ist zu groß";
+        case EINVAL: return "Ungültiger Wert";
+        default: return std::string("Fehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
 }
 
 }  // namespace fileio

@@ -23,6 +23,11 @@ int ReadAll(const std::string& path, std::string& out);
 // over the target. An existing target must be writable (EACCES otherwise) and
 // keeps its permission bits; a symbolic link is followed, not replaced.
 // With `mustNotExist`, an existing target fails with EEXIST.
+// Once the new file has its name, the directory is synced too, so that a
+// finished write survives a power cut.
 int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false);
+
+// The reason of a failed file operation in German, for the user.
+std::string DescribeError(int error);
 
 }  // namespace fileio

@@ -15,6 +15,12 @@ inline constexpr std::size_t kCodeTableFileSize = kCodeTableMagicLength + 4 * kC
 
 using CodeTableEntries = std::array<std::int32_t, kCodeTableSize>;
 
+// Shown by both front ends: after a table was written, and when none loads.
+inline constexpr const char* kCodeTableCreatedMessage = "Ihre neue Codetabelle wurde erzeugt.";
+inline constexpr const char* kNoCodeTableMessage =
+    "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue Codetabelle "
+    "(über den Button \"Neue Codetabelle erzeugen\")!";
+
 // All 0 until a load succeeds.
 extern CodeTableEntries CodeTable;
 

@@ -22,6 +22,9 @@ inline constexpr std::size_t kSpecialCharSetCapacity = 259;
 inline constexpr const char* kDefaultSpecialCharSet = "!?-_,.:;|@\xA7$%&/()=*#+~{}[]\\";  // \xA7 is §
 extern std::string SpecialCharSet;
 
+// The refusal of an empty set, shown by both front ends.
+inline constexpr const char* kEmptySpecialCharSetMessage = "Bitte geben Sie mindestens einen Buchstaben ein!";
+
 // Restricts umlauts to one letter case; read from the settings file only.
 struct UmlautPolicyData {
     bool alwaysLower = false;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kHelpTopic = 17;
-const char* const kCreatedText = "Ihre neue Codetabelle wurde erzeugt.";
 const char* const kCreatedCaption = "Vorgang beendet";
 
 }  // namespace
@@ -72,7 +71,7 @@ void TCodetabelle::FormKeyPress() {
 
     const CodeTableSaveResult result = SaveCodeTable(newEntries_);
     if (result.ok) {
-        platform.ShowMessage(this, QString::fromUtf8(kCreatedText), QString::fromUtf8(kCreatedCaption),
+        platform.ShowMessage(this, QString::fromUtf8(kCodeTableCreatedMessage), QString::fromUtf8(kCreatedCaption),
                              MessageIcon::Information);
         accept();
     } else {
