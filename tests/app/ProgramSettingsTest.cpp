@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "app/SettingsFile.h"
@@ -89,6 +93,62 @@ TEST_F(ProgramSettingsTest, LengthsAreBroughtIntoRange) {
     EXPECT_EQ(ClampLength(-8), 1);
     EXPECT_EQ(ClampLength(150), 99);
     EXPECT_EQ(ClampLength(42), 42);
+}
+
+TEST_F(ProgramSettingsTest, TheWindowReadsItsKeysInTheCreationsOrder) {
+    const std::pair<std::string, std::string> expected[] = {
+        {"Einstellungen", "Win_X"},           {"Einstellungen", "Win_Y"},
+        {"Einstellungen", "Kleinbuchstaben"}, {"Einstellungen", "Grossbuchstaben"},
+        {"Einstellungen", "Zahlen"},          {"Einstellungen", "Sonderzeichen"},
+        {"Einstellungen", "Leerzeichen"},     {"Einstellungen", "Umlaute"},
+        {"Einstellungen", "Option"},          {"Einstellungen", "Immer_kleine_Umlaute"},
+        {"Einstellungen", "Immer_grosse_Umlaute"}, {"Einstellungen", "Min"},
+        {"Einstellungen", "Max"},             {"Einstellungen", "Muster"},
+        {"Einstellungen", "Sonderzeichen_Auswahl"}, {"Listen", "Anzahl"},
+        {"Listen", "Unterschiede"},           {"Listen", "Vergleich"},
+        {"Einstellungen", "noDLL"},
+    };
+    ASSERT_EQ(kMainWindowKeyCount, std::size(expected));
+    for (std::size_t i = 0; i < kMainWindowKeyCount; ++i) {
+        EXPECT_EQ(kMainWindowKeys[i].section, expected[i].first) << i;
+        EXPECT_EQ(kMainWindowKeys[i].key, expected[i].second) << i;
+    }
+}
+
+TEST_F(ProgramSettingsTest, EachKeyFillsItsOwnField) {
+    // Every key away from its default alone: a key that fills another's field shows.
+    struct Case { const char* line; std::function<bool(const MainWindowSettings&)> holds; };
+    const Case cases[] = {
+        {"[Einstellungen]\r\nWin_X=5", [](const MainWindowSettings& s) { return s.winX == 5 && s.winY == -1; }},
+        {"[Einstellungen]\r\nWin_Y=5", [](const MainWindowSettings& s) { return s.winY == 5 && s.winX == -1; }},
+        {"[Einstellungen]\r\nKleinbuchstaben=0", [](const MainWindowSettings& s) { return FlagsOf(s) == 34; }},
+        {"[Einstellungen]\r\nGrossbuchstaben=0", [](const MainWindowSettings& s) { return FlagsOf(s) == 3; }},
+        {"[Einstellungen]\r\nZahlen=0", [](const MainWindowSettings& s) { return FlagsOf(s) == 33; }},
+        {"[Einstellungen]\r\nSonderzeichen=1", [](const MainWindowSettings& s) { return FlagsOf(s) == 39; }},
+        {"[Einstellungen]\r\nLeerzeichen=1", [](const MainWindowSettings& s) { return FlagsOf(s) == 43; }},
+        {"[Einstellungen]\r\nUmlaute=1", [](const MainWindowSettings& s) { return FlagsOf(s) == 51; }},
+        {"[Einstellungen]\r\nOption=0", [](const MainWindowSettings& s) { return !s.optionsMode; }},
+        {"[Einstellungen]\r\nImmer_kleine_Umlaute=1",
+         [](const MainWindowSettings& s) { return s.umlautPolicy.alwaysLower && !s.umlautPolicy.alwaysUpper; }},
+        {"[Einstellungen]\r\nImmer_grosse_Umlaute=1",
+         [](const MainWindowSettings& s) { return s.umlautPolicy.alwaysUpper && !s.umlautPolicy.alwaysLower; }},
+        {"[Einstellungen]\r\nMin=9", [](const MainWindowSettings& s) { return s.minimum == 9 && s.maximum == 16; }},
+        {"[Einstellungen]\r\nMax=9", [](const MainWindowSettings& s) { return s.maximum == 9 && s.minimum == 6; }},
+        {"[Einstellungen]\r\nMuster=m", [](const MainWindowSettings& s) { return s.pattern == "m"; }},
+        {"[Einstellungen]\r\nSonderzeichen_Auswahl=m", [](const MainWindowSettings& s) { return s.specialCharSet == "m"; }},
+        {"[Listen]\r\nAnzahl=9",
+         [](const MainWindowSettings& s) { return s.lists.count == 9 && s.lists.window == 1 && s.lists.minDifferences == 0; }},
+        {"[Listen]\r\nVergleich=9",
+         [](const MainWindowSettings& s) { return s.lists.window == 9 && s.lists.count == 1 && s.lists.minDifferences == 0; }},
+        {"[Listen]\r\nUnterschiede=9",
+         [](const MainWindowSettings& s) { return s.lists.minDifferences == 9 && s.lists.count == 1 && s.lists.window == 1; }},
+        {"[Einstellungen]\r\nnoDLL=1", [](const MainWindowSettings& s) { return s.pluginsDisabled; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteBytes(path, std::string(c.line) + "\r\n");
+        EXPECT_TRUE(c.holds(ReadMainWindowSettings(path)));
+    }
 }
 
 }  // namespace

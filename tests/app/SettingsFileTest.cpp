@@ -273,4 +273,49 @@ TEST_F(SettingsFileTest, EveryStorableTextReadsBackAsWritten) {
     EXPECT_EQ(Content(), "[S]\r\nk=plain\r\n");  // ordinary values are written as they are
 }
 
+TEST_F(SettingsFileTest, AGroupOfChangesGivesTheBytesOfKeyByKeyWrites) {
+    struct Change { const char* section; const char* key; std::optional<std::string> value; };
+    const Change changes[] = {
+        {"Einstellungen", "Win_X", "214"}, {"einstellungen", "ZAHLEN", "0"}, {"Listen", "Anzahl", "7"},
+        {"PlugIn", "gone", std::nullopt},  {"Einstellungen", "Muster", " a\\01 "}, {"Neu", "k", ""},
+        {"Einstellungen", "Win_X", "-3"},  {"Listen", "Vergleich", std::nullopt},
+    };
+    const std::string start = "; von Hand\r\n[Einstellungen]\r\nzahlen=1\r\n\r\n[PlugIn]\r\ngone=x\r\nstays=y\r\n"
+                              "[Listen]\r\nVergleich=9";
+    Put(start);
+    for (const auto& c : changes) {
+        if (c.value) {
+            ASSERT_EQ(settings::WriteText(path_, c.section, c.key, *c.value), 0) << c.key;
+        } else {
+            ASSERT_EQ(settings::RemoveKey(path_, c.section, c.key), 0) << c.key;
+        }
+    }
+    const std::optional<std::string> keyByKey = Content();
+
+    Put(start);
+    settings::Document document = settings::Document::Load(path_);
+    for (const auto& c : changes) {
+        ASSERT_TRUE(c.value ? document.WriteText(c.section, c.key, *c.value) : document.RemoveKey(c.section, c.key))
+            << c.key;
+    }
+    EXPECT_EQ(Content(), start);  // nothing reaches the file before Save
+    EXPECT_EQ(document.ReadText("Einstellungen", "Muster", "", 100), " a\\01 ");
+    ASSERT_EQ(document.Save(), 0);
+    EXPECT_EQ(Content(), keyByKey);
+}
+
+TEST_F(SettingsFileTest, DocumentWritesOnlyWhatChangedAndNeverAFileItCouldNotRead) {
+    settings::Document untouched = settings::Document::Load(path_);
+    EXPECT_EQ(untouched.Save(), 0);
+    EXPECT_FALSE(Content().has_value());  // no change, no file
+
+    ASSERT_EQ(symlink("Velkoran.ini", path_.c_str()), 0);  // exists, cannot be read
+    settings::Document unreadable = settings::Document::Load(path_);
+    EXPECT_NE(unreadable.LoadError(), 0);
+    EXPECT_EQ(unreadable.ReadInt("A", "k", 42), 42);
+    EXPECT_TRUE(unreadable.WriteText("A", "k", "1"));
+    EXPECT_EQ(unreadable.Save(), unreadable.LoadError());
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+}
+
 }  // namespace

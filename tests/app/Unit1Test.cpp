@@ -13,11 +13,14 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
+#include "CodeTableBytes.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "FakePlatform.h"
+#include "app/QtText.h"
 #include "app/SettingsFile.h"
 #include "app/Unit11.h"
 #include "base/FileIO.h"
@@ -47,11 +50,7 @@ protected:
         StirState::Reset();
     }
 
-    void WriteCodeTable() {
-        CodeTableEntries entries;
-        for (int i = 0; i < kCodeTableSize; ++i) entries[i] = 20 + (i * 29) % 181;
-        ASSERT_TRUE(SaveCodeTable(CodeTableFile, entries).ok);
-    }
+    void WriteCodeTable() { WriteBytes(CodeTableFile, TableBytes(KnownTable())); }
 
     TForm1& Open() {
         form = std::make_unique<TForm1>();
@@ -61,6 +60,8 @@ protected:
         return *form;
     }
 
+public:
+    // The rows of a table test reach the controls through these.
     template <typename T>
     T* Child(const char* name) {
         T* child = form->findChild<T*>(QString::fromLatin1(name));
@@ -72,6 +73,7 @@ protected:
     QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
     QAction* Action(const char* name) { return Child<QAction>(name); }
 
+protected:
     TempDir dir;
     FakePlatform platform;
     ScopedPlatform installed{platform};
@@ -80,6 +82,13 @@ protected:
 
 const char* const kClassBoxes[] = {"Kleinbuchstaben", "Grossbuchstaben", "Zahlen",
                                    "Sonderzeichen", "Leerzeichen", "Umlaute"};
+
+// The stored form of the window's keys with values that differ from every
+// default and from each other where the type allows it.
+const char* const kDistinctSettings =
+    "[Einstellungen]\r\nWin_X=301\r\nWin_Y=202\r\nGrossbuchstaben=0\r\nKleinbuchstaben=0\r\nZahlen=0\r\n"
+    "Sonderzeichen=1\r\nLeerzeichen=1\r\nUmlaute=1\r\nOption=0\r\nMin=7\r\nMax=23\r\nMuster=x\\01\xE4$02\r\n"
+    "[Listen]\r\nAnzahl=17\r\nVergleich=5\r\nUnterschiede=3\r\n";
 
 TEST_F(MainWindowTest, StartsWithTheDefaultsWithoutASettingsFile) {
     Open();
@@ -129,6 +138,188 @@ TEST_F(MainWindowTest, RestoresStoredSettings) {
     form->close();
     EXPECT_EQ(settings::ReadText(SettingsFile, "Einstellungen", "Kleinbuchstaben", "", 8), "1");
     EXPECT_EQ(settings::ReadText(SettingsFile, "Einstellungen", "Muster", "", 999), "ab\xE4");
+}
+
+TEST_F(MainWindowTest, EveryStoredKeyComesBackThroughTheControlsAndTheClose) {
+    WriteBytes(SettingsFile, kDistinctSettings);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "from the file written by hand" : "from the file the close wrote");
+        Open();
+        EXPECT_EQ(form->pos(), QPoint(301, 202));
+        EXPECT_FALSE(Box("Grossbuchstaben")->isChecked());
+        EXPECT_FALSE(Box("Kleinbuchstaben")->isChecked());
+        EXPECT_FALSE(Box("Zahlen")->isChecked());
+        EXPECT_TRUE(Box("Sonderzeichen")->isChecked());
+        EXPECT_TRUE(Box("Leerzeichen")->isChecked());
+        EXPECT_TRUE(Box("Umlaute")->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>("Vorgabe")->isChecked());
+        EXPECT_EQ(Child<QSpinBox>("UpDown1")->value(), 7);
+        EXPECT_EQ(Child<QSpinBox>("UpDown2")->value(), 23);
+        EXPECT_EQ(Field("Vorgabetext")->text(), QString::fromUtf8("x\\01ä$02"));
+        EXPECT_EQ(ListSettings.count, 17);
+        EXPECT_EQ(ListSettings.window, 5);
+        EXPECT_EQ(ListSettings.minDifferences, 3);
+        form->close();
+        form.reset();
+        ListSettings = ListSettingsData{};
+        EXPECT_EQ(ReadBytes(SettingsFile), kDistinctSettings);
+    }
+}
+
+TEST_F(MainWindowTest, EachCheckBoxIsStoredUnderItsOwnKey) {
+    // One box away from its default at a time, so that two swapped keys show.
+    struct Case { const char* box; const char* key; };
+    const Case cases[] = {
+        {"Kleinbuchstaben", "Kleinbuchstaben"}, {"Grossbuchstaben", "Grossbuchstaben"},
+        {"Zahlen", "Zahlen"},                   {"Sonderzeichen", "Sonderzeichen"},
+        {"Leerzeichen", "Leerzeichen"},         {"Umlaute", "Umlaute"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        WriteBytes(SettingsFile, "");
+        Open();
+        const bool flipped = !Box(c.box)->isChecked();
+        Box(c.box)->setChecked(flipped);
+        form->close();
+        form.reset();
+        for (const auto& other : cases) {
+            const bool expected = other.box == c.box ? flipped : std::string(other.box) == "Kleinbuchstaben" ||
+                                                                     std::string(other.box) == "Grossbuchstaben" ||
+                                                                     std::string(other.box) == "Zahlen";
+            EXPECT_EQ(settings::ReadInt(SettingsFile, "Einstellungen", other.key, -1), expected ? 1 : 0) << other.key;
+        }
+        Open();
+        EXPECT_EQ(Box(c.box)->isChecked(), flipped);
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowTest, EachControlFeedsExactlyItsOwnPartOfThePassword) {
+    WriteCodeTable();
+    ASSERT_EQ(LoadCodeTable(), 0);
+    Open();
+    // From a window with no class ticked, 8 to 8 characters and an empty
+    // pattern, each row changes one control.
+    struct Case {
+        const char* name;
+        std::function<void(MainWindowTest&)> change;
+        PasswordRequest expected;
+    };
+    auto options = [](CharClassFlags flags, int min, int max) {
+        PasswordRequest r;
+        r.flags = flags;
+        r.minimum = min;
+        r.maximum = max;
+        return r;
+    };
+    auto pattern = [](const std::string& text) {
+        PasswordRequest r;
+        r.optionsMode = false;
+        r.flags = 0;
+        r.minimum = 8;
+        r.maximum = 8;
+        r.pattern = text;
+        return r;
+    };
+    auto tick = [](const char* box) { return [box](MainWindowTest& t) { t.Box(box)->setChecked(true); }; };
+    const Case cases[] = {
+        {"Kleinbuchstaben", tick("Kleinbuchstaben"), options(kLowercase, 8, 8)},
+        {"Zahlen", tick("Zahlen"), options(kDigits, 8, 8)},
+        {"Sonderzeichen", tick("Sonderzeichen"), options(kSpecialChars, 8, 8)},
+        {"Leerzeichen", tick("Leerzeichen"), options(kSpace, 8, 8)},
+        {"Umlaute", tick("Umlaute"), options(kUmlauts, 8, 8)},
+        {"Grossbuchstaben", tick("Grossbuchstaben"), options(kUppercase, 8, 8)},
+        {"Mindestens",
+         [](MainWindowTest& t) {
+             t.Box("Zahlen")->setChecked(true);
+             t.Child<QSpinBox>("UpDown1")->setValue(3);
+         },
+         options(kDigits, 3, 8)},
+        {"maximal",
+         [](MainWindowTest& t) {
+             t.Box("Zahlen")->setChecked(true);
+             t.Child<QSpinBox>("UpDown2")->setValue(30);
+         },
+         options(kDigits, 8, 30)},
+        {"gemäß Muster with its pattern",
+         [](MainWindowTest& t) {
+             t.Child<QRadioButton>("Vorgabe")->click();
+             t.Field("Vorgabetext")->setText("p\\32$02");
+         },
+         pattern("p\\32$02")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Child<QRadioButton>("Optionen")->click();
+        for (const char* name : kClassBoxes) Box(name)->setChecked(false);
+        Child<QSpinBox>("UpDown1")->setValue(8);
+        Child<QSpinBox>("UpDown2")->setValue(8);
+        Field("Vorgabetext")->clear();
+        c.change(*this);
+        StirState::counter1 = 3;
+        StirState::value1 = 977;
+        StirState::counter2 = 501;
+        StirState::value2 = 29;
+
+        RandomSource::Seed(77);
+        const std::string expected = BuildPassword(c.expected);
+        RandomSource::Seed(77);
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        ASSERT_TRUE(platform.messages.empty()) << platform.messages[0].text;
+        EXPECT_EQ(Field("Passwort")->text().toStdU32String(), FromProgramText(expected).toStdU32String());
+    }
+}
+
+TEST_F(MainWindowTest, CreationSeedsFromTheClockAndStartsBothStirTimers) {
+    platform.seconds = 0x1'2345'6789;  // only the low 32 bits seed
+    form = std::make_unique<TForm1>();
+    EXPECT_EQ(RandomSource::state, 0x2345'6789u);
+    QTimer* timer1 = form->findChild<QTimer*>("Timer1");
+    QTimer* timer2 = form->findChild<QTimer*>("Timer2");
+    ASSERT_NE(timer1, nullptr);
+    ASSERT_NE(timer2, nullptr);
+    EXPECT_TRUE(timer1->isActive());
+    EXPECT_TRUE(timer2->isActive());
+    EXPECT_EQ(timer1->interval(), 100);
+    EXPECT_EQ(timer2->interval(), 250);
+    timer1->stop();
+    timer2->stop();
+
+    // Each timer steps its own half of the stir state.
+    QMetaObject::invokeMethod(timer1, "timeout");
+    EXPECT_EQ(StirState::counter1, 1);
+    EXPECT_EQ(StirState::counter2, 0);
+    QMetaObject::invokeMethod(timer2, "timeout");
+    QMetaObject::invokeMethod(timer2, "timeout");
+    EXPECT_EQ(StirState::counter1, 1);
+    EXPECT_EQ(StirState::counter2, 2);
+}
+
+TEST_F(MainWindowTest, LengthSpinnersHoldOneToNinetyNine) {
+    struct Case { const char* stored; int shown; };
+    const Case cases[] = {{"99", 99}, {"100", 99}, {"1", 1}, {"0", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteBytes(SettingsFile, std::string("[Einstellungen]\r\nMin=") + c.stored + "\r\nMax=" + c.stored + "\r\n");
+        Open();
+        EXPECT_EQ(Child<QSpinBox>("UpDown1")->value(), c.shown);
+        EXPECT_EQ(Child<QSpinBox>("UpDown2")->value(), c.shown);
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowTest, CloseThatCannotWriteTheSettingsSaysWhy) {
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nZahlen=1\r\n");
+    chmod(SettingsFile.c_str(), 0444);
+    Open();
+    Box("Zahlen")->setChecked(false);
+    form->close();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Die Einstellungen konnten nicht in der Datei „" + SettingsFile +
+                                             "“ gespeichert werden: Zugriff verweigert.");
+    EXPECT_EQ(platform.messages[0].caption, "Fehler");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nZahlen=1\r\n");
 }
 
 TEST_F(MainWindowTest, ModeRuleEnablesOneSideAndKeepsValues) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
@@ -189,6 +190,21 @@ TEST_F(SonderzeichenTest, EmptyInputIsRefusedAndTheDialogStaysOpen) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(SpecialCharSet, "xyz");
     EXPECT_EQ(ReadBytes(SettingsFile), fileBefore);
+}
+
+TEST_F(SonderzeichenTest, ASetTheFileCannotTakeIsInForceAndTheUserIsTold) {
+    StartWith("xyz");
+    ASSERT_EQ(chmod(SettingsFile.c_str(), 0444), 0);
+    auto dialog = Open();
+    Retype(*dialog, "abc");
+    Click(*dialog, "Button1");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Die Einstellungen konnten nicht in der Datei „" + SettingsFile +
+                                             "“ gespeichert werden: Zugriff verweigert.");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(SpecialCharSet, "abc");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nSonderzeichen_Auswahl=xyz\r\n");
 }
 
 TEST_F(SonderzeichenTest, FieldRefusesA260thCharacter) {
