@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs what Velkoran needs to build, test and benchmark, from Debian's
-# packages. Asks apt only when something is missing.
+# Installs from Debian's packages what Velkoran needs to build, test and
+# benchmark; with --walk also what the screenshot walk needs (a virtual
+# display, a window manager, X tools). Asks apt only when something is missing.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev fonts-wine fonts-liberation2
-    xvfb xauth xdotool openbox imagemagick
 )
+if [[ ${1:-} == --walk ]]; then
+    packages+=(xvfb xauth xdotool x11-utils openbox imagemagick)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -13,25 +13,37 @@ out=$(realpath -m "${1:-build/screenshots}")
 build=${VELKORAN_BUILD_DIR:-build/release}
 
 if [[ -z ${VELKORAN_ON_XVFB:-} ]]; then
+    bash scripts/install-deps.sh --walk
     [[ -x $build/velkoran ]] || bash scripts/build.sh release
     exec xvfb-run -a -s "-screen 0 1024x768x24" env VELKORAN_ON_XVFB=1 VELKORAN_BUILD_DIR="$build" bash "$0" "$out"
 fi
 
 mkdir -p "$out"
 work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 cleanup() {
     kill "${app:-}" "${wm:-}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$build/velkoran" "$build/VELKORAN.HLP" "$work/"
+mkdir "$work/program"
+cp "$build/velkoran" "$build/VELKORAN.HLP" "$work/program/"
+
+# Polls `$@` every 0.1 s until it succeeds; fails after about ten seconds.
+until_ok() {
+    local tries=100
+    until "$@" >/dev/null 2>&1; do
+        ((--tries > 0)) || return 1
+        sleep 0.1
+    done
+}
 
 # A window manager draws the title bars, so the captions show too.
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 0.5
-fi
+openbox >/dev/null 2>&1 &
+wm=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+until_ok wm_ready || { echo "The window manager did not start." >&2; exit 1; }
 
 window() {
     local id
@@ -39,18 +51,25 @@ window() {
     [[ -n $id ]] || { echo "The window \"$1\" did not appear." >&2; exit 1; }
     echo "$id"
 }
+# The window as a picture, once two grabs in a row agree: it has painted.
 shot() {
-    sleep 0.4
+    local previous="" current tries=50
+    while ((tries-- > 0)); do
+        current=$(import -window "$2" -frame png:- 2>/dev/null | md5sum) || current=""
+        [[ -n $previous && $current == "$previous" ]] && break
+        previous=$current
+        sleep 0.1
+    done
     import -window "$2" -frame "$out/$1.png" 2>/dev/null || import -window "$2" "$out/$1.png"
     echo "saved $out/$1.png"
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 click() {  # window, x, y in client coordinates
     xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.3
 }
+gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
-"$work/velkoran" &
+"$work/program/velkoran" &
 app=$!
 
 generator=$(window "Codetabelle erzeugen")
@@ -61,6 +80,7 @@ done=$(window "Vorgang beendet")
 shot codetabelle-fertig "$done"
 focus "$done"
 xdotool key Return
+until_ok gone "Vorgang beendet"
 
 main=$(window "Velkoran 1.1")
 focus "$main"
@@ -72,6 +92,7 @@ special=$(window "Sonderzeichen-Auswahl")
 shot sonderzeichen "$special"
 focus "$special"
 xdotool key Escape
+until_ok gone "Sonderzeichen-Auswahl"
 
 focus "$main"
 click "$main" 24 117   # "gemäß Muster:"
@@ -84,6 +105,7 @@ xdotool key F1
 help=$(window "Velkoran-Hilfe")
 shot hilfe "$help"
 xdotool key Escape
+until_ok gone "Velkoran-Hilfe"
 
 focus "$main"
 xdotool key Escape
