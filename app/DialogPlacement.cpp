@@ -7,7 +7,7 @@
 void CenterOverOwner(QWidget* dialog, const QWidget* owner, bool clampToZero) {
     if (owner == nullptr) return;
     const QRect frame = owner->frameGeometry();
-    // C++ division truncates toward zero, as the placement rule asks.
+    // Halves are truncated toward zero, which C++ division does.
     int top = frame.top() + (frame.height() - dialog->height()) / 2;
     int left = frame.left() + (frame.width() - dialog->width()) / 2;
     if (clampToZero) {

@@ -19,9 +19,8 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Windows-1252 letters fold to lower case the way the profile functions
-// compare names; the code page's upper-case letters outside 0xC0-0xDE sit
-// at scattered places.
+// Windows-1252 letters fold to lower case when names are compared; the
+// code page's upper-case letters outside 0xC0-0xDE sit at scattered places.
 unsigned char Fold(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
@@ -143,7 +142,7 @@ bool IsValidKey(std::string_view key) {
            !HasLineBreakOrZero(key);
 }
 
-// The value as the profile reader sees it, or false when the key is missing.
+// The value after trimming and unquoting, or false when the key is missing.
 bool FindValue(const std::string& text, const std::string& section, const std::string& key, std::string& value) {
     const std::string_view sectionName = Trim(section);
     const std::string_view keyName = Trim(key);

@@ -1,8 +1,7 @@
 #pragma once
 // The settings file: an INI file of Windows-1252 text with CR LF line ends.
 //
-// Reading follows the rules of the platform's profile reader: section and key
-// names match without regard to letter case; a value is everything after the
+// Reading: section and key names match without regard to letter case; a value is everything after the
 // first '=' with blanks trimmed at both ends and one enclosing pair of single
 // or double quotation marks dropped; a text read is cut to its buffer length
 // less one. A missing file, section or key yields the default, silently.
@@ -11,10 +10,9 @@
 // section and a new section at the end of the file; everything it does not
 // touch (unknown sections, plug-in keys, comments, blank lines) is kept byte
 // for byte. Each write replaces the file atomically, so a crash never leaves
-// half a file. A write that would corrupt the format (a CR, LF
-// or zero byte in any part, '=' or a leading '[' in a key, ']' in a section)
-// is refused and changes nothing, as is a write to a file that cannot be
-// read or written.
+// half a file. A write that would corrupt the format (a CR, LF or zero byte in
+// any part, '=' or a leading '[' in a key, ']' in a section) is refused and
+// changes nothing, as is a write to a file that cannot be read or written.
 
 #include <cstddef>
 #include <cstdint>

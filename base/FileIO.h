@@ -10,9 +10,9 @@ namespace fileio {
 bool Exists(const std::string& path);
 
 // True when the file exists and may be changed: someone holds a write bit on
-// it (the read-only attribute of the file systems this program came from)
-// and the process has write access. Root passes access(2) on any file, so
-// the mode bits alone decide there.
+// it (a file without any is read-only to the program) and the process has
+// write access. Root passes access(2) on any file, so the mode bits alone
+// decide there.
 bool IsWritable(const std::string& path);
 
 // Reads the whole file; returns 0 or the errno of the failure.

@@ -143,7 +143,7 @@ void BM_BareSteps(benchmark::State& state) {
     });
 }
 
-// The state kept in a register: the cheapest the mandated steps can be, a
+// The state kept in a register: the cheapest the required steps can be, a
 // chain of multiply-adds.
 void BM_RegisterSteps(benchmark::State& state) {
     BareStepsBenchmark(state, [](std::uint64_t n) {

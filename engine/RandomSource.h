@@ -8,7 +8,7 @@ namespace RandomSource {
 
 inline constexpr std::uint64_t kMultiplier = 0x0000015A00004E35ULL;  // halves 346 and 20021
 
-// 1 until the first seeding, like the generator it reproduces.
+// 1 until the first seeding, so an unseeded run equals Seed(1).
 inline std::uint64_t state = 1;
 
 // The seed fills the low 32 bits; the high half starts at 0.
