@@ -1,8 +1,10 @@
 #include "cli/CliOptions.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "base/Cp1252.h"
 #include "engine/Builder.h"
@@ -37,38 +39,250 @@ bool ParseInRange(const std::string& option, const std::string& text, long long 
     return true;
 }
 
-bool ToProgramText(const std::string& option, const std::string& utf8, std::string& out, std::string& error) {
+// ---------------------------------------------------------------------------
+// The options, one row each
+
+// How an option takes its value.
+enum class ValueKind {
+    None,          // a switch: a value is refused
+    Integer,       // a whole number within [min, max]
+    Text,          // any text, from "--name=TEXT" or the next argument
+    OptionalText,  // a text only when one follows that is not an option
+    Choice,        // one of a few words
+};
+
+// A word a Choice accepts and what it stands for.
+struct Word {
+    const char* text;
+    int value;
+};
+
+struct ValueRule {
+    ValueKind kind = ValueKind::None;
+    long long min = 0;  // Integer
+    long long max = 0;
+    std::vector<Word> words;           // Choice
+    const char* otherWord = nullptr;   // Choice: the message for any other word
+};
+
+ValueRule Rule(ValueKind kind) {
+    ValueRule rule;
+    rule.kind = kind;
+    return rule;
+}
+ValueRule NoValue() { return Rule(ValueKind::None); }
+ValueRule AnyText() { return Rule(ValueKind::Text); }
+ValueRule TextIfGiven() { return Rule(ValueKind::OptionalText); }
+ValueRule Integer(long long min, long long max) {
+    ValueRule rule = Rule(ValueKind::Integer);
+    rule.min = min;
+    rule.max = max;
+    return rule;
+}
+ValueRule OneOf(std::vector<Word> words, const char* otherWord) {
+    ValueRule rule = Rule(ValueKind::Choice);
+    rule.words = std::move(words);
+    rule.otherWord = otherWord;
+    return rule;
+}
+
+// What a row's handler receives; a handler that refuses the value sets `error`.
+struct Given {
+    CliOptions& options;
+    const std::string& name;
+    const std::string& text;  // as typed (UTF-8); empty when none was given
+    bool hasText;
+    long long number;         // Integer: the number; Choice: the word's value
+    std::string& error;
+};
+
+struct OptionRow {
+    const char* name;
+    ValueRule rule;
+    void (*store)(Given& given);
+};
+
+// The text in the program's character set, or nothing after setting the error.
+std::optional<std::string> ProgramText(Given& given) {
+    std::string out;
     cp1252::ConversionError fault;
-    if (!cp1252::FromUtf8(utf8, out, &fault)) {
-        error = option + ": " + cp1252::DescribeError(fault);
-        return false;
+    if (!cp1252::FromUtf8(given.text, out, &fault)) {
+        given.error = given.name + ": " + cp1252::DescribeError(fault);
+        return std::nullopt;
     }
-    return true;
+    return out;
 }
 
-bool SplitDate(const std::string& text, int& year, int& month, int& day) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    for (std::size_t k : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
-        if (text[k] < '0' || text[k] > '9') return false;
+const char* const kStirMessage =
+    "--stir erwartet vier Zahlen von 0 bis 1000, durch Kommas getrennt (Zähler1,Wert1,Zähler2,Wert2).";
+
+// "Z1,W1,Z2,W2": exactly four numbers within the stir counters' range.
+std::optional<std::array<std::int32_t, 4>> ParseStir(const std::string& text) {
+    std::array<std::int32_t, 4> stir{};
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < stir.size(); ++k) {
+        const bool last = k + 1 == stir.size();
+        const std::size_t comma = text.find(',', from);
+        if (last != (comma == std::string::npos)) return std::nullopt;
+        long long number = 0;
+        if (!ParseInteger(text.substr(from, last ? std::string::npos : comma - from), number) || number < 0 ||
+            number > StirState::kCounterLimit) {
+            return std::nullopt;
+        }
+        stir[k] = static_cast<std::int32_t>(number);
+        from = comma + 1;
     }
-    year = std::atoi(text.substr(0, 4).c_str());
-    month = std::atoi(text.substr(5, 2).c_str());
-    day = std::atoi(text.substr(8, 2).c_str());
-    if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return stir;
 }
 
-bool SplitTime(const std::string& text, int& hour, int& minute, int& second) {
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
-    for (std::size_t k : {0u, 1u, 3u, 4u, 6u, 7u}) {
-        if (text[k] < '0' || text[k] > '9') return false;
+constexpr int kUmlautsLower = 1;
+constexpr int kUmlautsUpper = 2;
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> rows = {
+        {"--help", NoValue(), [](Given& g) { g.options.help = true; }},
+        {"--classes", Integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()),
+         [](Given& g) { g.options.classes = static_cast<CharClassFlags>(g.number); }},
+        {"--min", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.minimum = static_cast<int>(g.number); }},
+        {"--max", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.maximum = static_cast<int>(g.number); }},
+        // Its length is checked after all options, against the converted text.
+        {"--pattern", AnyText(), [](Given& g) { g.options.pattern = ProgramText(g); }},
+        {"--seed", Integer(0, std::numeric_limits<std::uint32_t>::max()),
+         [](Given& g) { g.options.seed = static_cast<std::uint32_t>(g.number); }},
+        {"--stir", AnyText(),
+         [](Given& g) {
+             g.options.stir = ParseStir(g.text);
+             if (!g.options.stir) g.error = kStirMessage;
+         }},
+        {"--code-table", AnyText(), [](Given& g) { g.options.codeTable = g.text; }},
+        {"--special-chars", AnyText(),
+         [](Given& g) {
+             const std::optional<std::string> set = ProgramText(g);
+             if (!set) return;
+             if (set->empty()) {
+                 g.error = kEmptySpecialCharSetMessage;
+             } else if (set->size() > kSpecialCharSetCapacity) {
+                 g.error = "--special-chars: Es sind höchstens 259 Sonderzeichen möglich, angegeben sind " +
+                           std::to_string(set->size()) + ".";
+             } else {
+                 g.options.specialChars = set;
+             }
+         }},
+        {"--umlaut-policy",
+         OneOf({{"none", 0}, {"lower", kUmlautsLower}, {"upper", kUmlautsUpper},
+                {"both", kUmlautsLower | kUmlautsUpper}},
+               "--umlaut-policy erwartet none, lower, upper oder both."),
+         [](Given& g) {
+             UmlautPolicyData policy;
+             policy.alwaysLower = (g.number & kUmlautsLower) != 0;
+             policy.alwaysUpper = (g.number & kUmlautsUpper) != 0;
+             g.options.umlautPolicy = policy;
+         }},
+        {"--settings", AnyText(), [](Given& g) { g.options.settingsFile = g.text; }},
+        {"--new-code-table", TextIfGiven(),
+         [](Given& g) {
+             g.options.newCodeTable = true;
+             if (g.hasText) g.options.newCodeTableFile = g.text;
+         }},
+        {"--count", Integer(kListCountMin, kListCountMax),
+         [](Given& g) { g.options.count = static_cast<int>(g.number); }},
+        {"--window", Integer(0, kListWindowMax), [](Given& g) { g.options.window = static_cast<int>(g.number); }},
+        {"--min-diff", Integer(0, kListMinDifferencesMax),
+         [](Given& g) { g.options.minDifferences = static_cast<int>(g.number); }},
+        {"--label",
+         OneOf({{"none", static_cast<int>(ListLabelKind::None)},
+                {"number", static_cast<int>(ListLabelKind::Numbered)},
+                {"weekday", static_cast<int>(ListLabelKind::Weekday)},
+                {"date", static_cast<int>(ListLabelKind::Date)},
+                {"time", static_cast<int>(ListLabelKind::Time)}},
+               "--label erwartet none, number, weekday, date oder time."),
+         [](Given& g) { g.options.label = static_cast<ListLabelKind>(g.number); }},
+        // Its form depends on --label, which may come later: ResolveLabelStart reads it.
+        {"--start", AnyText(), [](Given& g) { g.options.start = g.text; }},
+        {"--step", Integer(kLabelStepMin, kLabelStepMax),
+         [](Given& g) { g.options.step = static_cast<int>(g.number); }},
+        {"--encoding",
+         OneOf({{"utf8", static_cast<int>(OutputEncoding::Utf8)},
+                {"utf-8", static_cast<int>(OutputEncoding::Utf8)},
+                {"cp1252", static_cast<int>(OutputEncoding::Cp1252)}},
+               "--encoding erwartet utf8 oder cp1252."),
+         [](Given& g) { g.options.encoding = static_cast<OutputEncoding>(g.number); }},
+        {"--output", AnyText(),
+         [](Given& g) {
+             if (g.text.empty()) {
+                 g.error = "--output erwartet einen Dateinamen.";
+             } else {
+                 g.options.output = g.text;
+             }
+         }},
+        {"--force", NoValue(), [](Given& g) { g.options.force = true; }},
+    };
+    return rows;
+}
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& row : OptionTable()) {
+        if (name == row.name) return &row;
     }
-    hour = std::atoi(text.substr(0, 2).c_str());
-    minute = std::atoi(text.substr(3, 2).c_str());
-    second = std::atoi(text.substr(6, 2).c_str());
-    return hour < 24 && minute < 60 && second < 60;
+    return nullptr;
+}
+
+bool FindWord(const ValueRule& rule, const std::string& text, long long& value) {
+    for (const Word& word : rule.words) {
+        if (text == word.text) {
+            value = word.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Label starts
+
+// One field of a date or time: a fixed number of digits within a range.
+struct DigitField {
+    std::size_t digits;
+    int min;
+    int max;
+};
+
+// How a date or time start is written, and the message for anything else.
+struct FieldForm {
+    char separator;
+    std::array<DigitField, 3> fields;
+    const char* error;
+};
+
+const FieldForm kDateForm = {'-', {{{4, 1, 9999}, {2, 1, 12}, {2, 1, 31}}},
+                             "--start erwartet für Datumsangaben ein gültiges Datum der Form JJJJ-MM-TT."};
+const FieldForm kTimeForm = {':', {{{2, 0, 23}, {2, 0, 59}, {2, 0, 59}}},
+                             "--start erwartet für Uhrzeiten eine gültige Zeit der Form HH:MM:SS."};
+
+// "2024-02-29", "23:59:00": the fields' digits, one separator between them.
+bool SplitFields(const std::string& text, const FieldForm& form, std::array<int, 3>& values) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < form.fields.size(); ++k) {
+        const DigitField& field = form.fields[k];
+        if (k > 0 && (at >= text.size() || text[at++] != form.separator)) return false;
+        if (text.size() - at < field.digits) return false;
+        int value = 0;
+        for (std::size_t end = at + field.digits; at < end; ++at) {
+            if (text[at] < '0' || text[at] > '9') return false;
+            value = value * 10 + (text[at] - '0');
+        }
+        if (value < field.min || value > field.max) return false;
+        values[k] = value;
+    }
+    return at == text.size();
+}
+
+// A day past the month's end comes back from the round trip as another day.
+bool IsCalendarDay(int year, int month, int day) {
+    std::int64_t y = 0;
+    int m = 0, d = 0;
+    CivilFromDays(DaysFromCivil(year, month, day), y, m, d);
+    return y == year && m == month && d == day;
 }
 
 const char* const kWeekdayNames[7] = {"montag", "dienstag", "mittwoch", "donnerstag",
@@ -94,167 +308,49 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (name.rfind("--", 0) == 0) {
-            const auto eq = name.find('=');
-            if (eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name.resize(eq);
-            }
-        } else {
+        if (name.rfind("--", 0) != 0) {
             error = "Unerwartetes Argument: „" + name + "“.";
             return result;
         }
-        auto takeValue = [&](std::string& value) {
-            if (inlineValue) {
-                value = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " erwartet einen Wert.";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        auto noValue = [&] {
-            if (!inlineValue) return true;
-            error = name + " erwartet keinen Wert.";
-            return false;
-        };
-        std::string value;
-        long long number = 0;
-
-        if (name == "--help") {
-            if (!noValue()) return result;
-            o.help = true;
-        } else if (name == "--classes") {
-            if (!takeValue(value)) return result;
-            if (!ParseInRange(name, value, std::numeric_limits<std::int32_t>::min(),
-                              std::numeric_limits<std::int32_t>::max(), number, error)) {
-                return result;
-            }
-            o.classes = static_cast<CharClassFlags>(number);
-        } else if (name == "--min" || name == "--max") {
-            if (!takeValue(value) || !ParseInRange(name, value, kMinLength, kMaxLength, number, error)) return result;
-            (name == "--min" ? o.minimum : o.maximum) = static_cast<int>(number);
-        } else if (name == "--pattern") {
-            if (!takeValue(value)) return result;
-            std::string text;
-            if (!ToProgramText(name, value, text, error)) return result;
-            o.pattern = text;
-        } else if (name == "--seed") {
-            if (!takeValue(value) ||
-                !ParseInRange(name, value, 0, std::numeric_limits<std::uint32_t>::max(), number, error)) {
-                return result;
-            }
-            o.seed = static_cast<std::uint32_t>(number);
-        } else if (name == "--stir") {
-            if (!takeValue(value)) return result;
-            std::array<std::int32_t, 4> stir{};
-            std::size_t from = 0;
-            for (int k = 0; k < 4; ++k) {
-                const auto comma = value.find(',', from);
-                const bool last = k == 3;
-                if (last != (comma == std::string::npos)) {
-                    error = "--stir erwartet vier Zahlen von 0 bis 1000, durch Kommas getrennt (Zähler1,Wert1,Zähler2,Wert2).";
-                    return result;
-                }
-                const std::string part = value.substr(from, last ? std::string::npos : comma - from);
-                if (!ParseInteger(part, number) || number < 0 || number > StirState::kCounterLimit) {
-                    error = "--stir erwartet vier Zahlen von 0 bis 1000, durch Kommas getrennt (Zähler1,Wert1,Zähler2,Wert2).";
-                    return result;
-                }
-                stir[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(number);
-                from = comma + 1;
-            }
-            o.stir = stir;
-        } else if (name == "--code-table") {
-            if (!takeValue(value)) return result;
-            o.codeTable = value;
-        } else if (name == "--special-chars") {
-            if (!takeValue(value)) return result;
-            std::string text;
-            if (!ToProgramText(name, value, text, error)) return result;
-            if (text.empty()) {
-                error = "Bitte geben Sie mindestens einen Buchstaben ein!";
-                return result;
-            }
-            if (text.size() > kSpecialCharSetCapacity) {
-                error = "--special-chars: Es sind höchstens 259 Sonderzeichen möglich, angegeben sind " +
-                        std::to_string(text.size()) + ".";
-                return result;
-            }
-            o.specialChars = text;
-        } else if (name == "--umlaut-policy") {
-            if (!takeValue(value)) return result;
-            UmlautPolicyData policy;
-            if (value == "lower") policy.alwaysLower = true;
-            else if (value == "upper") policy.alwaysUpper = true;
-            else if (value == "both") policy.alwaysLower = policy.alwaysUpper = true;
-            else if (value != "none") {
-                error = "--umlaut-policy erwartet none, lower, upper oder both.";
-                return result;
-            }
-            o.umlautPolicy = policy;
-        } else if (name == "--settings") {
-            if (!takeValue(value)) return result;
-            o.settingsFile = value;
-        } else if (name == "--new-code-table") {
-            o.newCodeTable = true;
-            if (inlineValue) {
-                o.newCodeTableFile = *inlineValue;
-            } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-                o.newCodeTableFile = args[++i];
-            }
-        } else if (name == "--count") {
-            if (!takeValue(value) || !ParseInRange(name, value, kListCountMin, kListCountMax, number, error)) return result;
-            o.count = static_cast<int>(number);
-        } else if (name == "--window") {
-            if (!takeValue(value) || !ParseInRange(name, value, 0, kListWindowMax, number, error)) return result;
-            o.window = static_cast<int>(number);
-        } else if (name == "--min-diff") {
-            if (!takeValue(value) || !ParseInRange(name, value, 0, kListMinDifferencesMax, number, error)) return result;
-            o.minDifferences = static_cast<int>(number);
-        } else if (name == "--label") {
-            if (!takeValue(value)) return result;
-            if (value == "none") o.label = ListLabelKind::None;
-            else if (value == "number") o.label = ListLabelKind::Numbered;
-            else if (value == "weekday") o.label = ListLabelKind::Weekday;
-            else if (value == "date") o.label = ListLabelKind::Date;
-            else if (value == "time") o.label = ListLabelKind::Time;
-            else {
-                error = "--label erwartet none, number, weekday, date oder time.";
-                return result;
-            }
-        } else if (name == "--start") {
-            if (!takeValue(value)) return result;
-            o.start = value;
-        } else if (name == "--step") {
-            if (!takeValue(value) || !ParseInRange(name, value, kLabelStepMin, kLabelStepMax, number, error)) return result;
-            o.step = static_cast<int>(number);
-        } else if (name == "--encoding") {
-            if (!takeValue(value)) return result;
-            if (value == "utf8" || value == "utf-8") o.encoding = OutputEncoding::Utf8;
-            else if (value == "cp1252") o.encoding = OutputEncoding::Cp1252;
-            else {
-                error = "--encoding erwartet utf8 oder cp1252.";
-                return result;
-            }
-        } else if (name == "--output") {
-            if (!takeValue(value)) return result;
-            if (value.empty()) {
-                error = "--output erwartet einen Dateinamen.";
-                return result;
-            }
-            o.output = value;
-        } else if (name == "--force") {
-            if (!noValue()) return result;
-            o.force = true;
-        } else {
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const OptionRow* row = FindOption(name);
+        if (row == nullptr) {
             error = "Unbekannte Option: „" + name + "“.";
             return result;
         }
+        const ValueRule& rule = row->rule;
+
+        if (rule.kind == ValueKind::None) {
+            if (value) {
+                error = name + " erwartet keinen Wert.";
+                return result;
+            }
+        } else if (rule.kind == ValueKind::OptionalText) {
+            if (!value && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+        } else if (!value) {
+            if (i + 1 >= args.size()) {
+                error = name + " erwartet einen Wert.";
+                return result;
+            }
+            value = args[++i];
+        }
+
+        long long number = 0;
+        if (rule.kind == ValueKind::Integer && !ParseInRange(name, *value, rule.min, rule.max, number, error)) {
+            return result;
+        }
+        if (rule.kind == ValueKind::Choice && !FindWord(rule, *value, number)) {
+            error = rule.otherWord;
+            return result;
+        }
+        const std::string noText;
+        Given given{o, name, value ? *value : noText, value.has_value(), number, error};
+        row->store(given);
+        if (!error.empty()) return result;
     }
 
     if (o.classes && o.pattern) {
@@ -286,7 +382,6 @@ bool ResolveLabelStart(const CliOptions& options, std::int64_t localNow, ListLab
     label = ListLabel{};
     label.kind = options.label;
     label.step = options.step;
-    const std::int64_t today = (localNow >= 0 ? localNow : localNow - 86399) / 86400;
     switch (options.label) {
         case ListLabelKind::None:
             return true;
@@ -307,28 +402,22 @@ bool ResolveLabelStart(const CliOptions& options, std::int64_t localNow, ListLab
             }
             return true;
         }
-        case ListLabelKind::Date: {
-            label.start = today;
-            if (options.start) {
-                int year = 0, month = 0, day = 0;
-                if (!SplitDate(*options.start, year, month, day)) {
-                    error = "--start erwartet für Datumsangaben ein gültiges Datum der Form JJJJ-MM-TT.";
-                    return false;
-                }
-                label.start = DaysFromCivil(year, month, day);
-            }
-            return true;
-        }
+        case ListLabelKind::Date:
         case ListLabelKind::Time: {
-            label.start = localNow;
-            if (options.start) {
-                int hour = 0, minute = 0, second = 0;
-                if (!SplitTime(*options.start, hour, minute, second)) {
-                    error = "--start erwartet für Uhrzeiten eine gültige Zeit der Form HH:MM:SS.";
-                    return false;
-                }
-                label.start = today * 86400 + hour * 3600 + minute * 60 + second;
+            // Dates count days, times seconds; both start from now unless told.
+            const bool date = options.label == ListLabelKind::Date;
+            const std::int64_t today = (localNow >= 0 ? localNow : localNow - 86399) / 86400;
+            if (!options.start) {
+                label.start = date ? today : localNow;
+                return true;
             }
+            const FieldForm& form = date ? kDateForm : kTimeForm;
+            std::array<int, 3> f{};
+            if (!SplitFields(*options.start, form, f) || (date && !IsCalendarDay(f[0], f[1], f[2]))) {
+                error = form.error;
+                return false;
+            }
+            label.start = date ? DaysFromCivil(f[0], f[1], f[2]) : today * 86400 + f[0] * 3600 + f[1] * 60 + f[2];
             return true;
         }
     }

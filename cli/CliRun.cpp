@@ -97,13 +97,16 @@ std::int64_t LocalNow() {
     return static_cast<std::int64_t>(now) + local.tm_gmtoff;
 }
 
+// ISO 8601 years have four digits; %Y alone would show the year 1 as "1".
+constexpr const char* kIsoDate = "%04Y-%m-%d";
+
 // Labels in the regional formats of LC_TIME, as the window uses the user's
 // regional settings; the C locale has none worth the name, so ISO 8601 then.
 LabelFormatters RegionalFormatters() {
     const char* locale = std::setlocale(LC_TIME, "");
     const bool iso = locale == nullptr || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
                      std::strcmp(locale, "POSIX") == 0;
-    const std::string dateFormat = iso ? "%Y-%m-%d" : nl_langinfo(D_FMT);
+    const std::string dateFormat = iso ? kIsoDate : nl_langinfo(D_FMT);
     const std::string timeFormat = iso ? "%H:%M:%S" : nl_langinfo(T_FMT);
     // strftime writes in the character set of the LC_TIME locale, but
     // nl_langinfo(CODESET) reports LC_CTYPE, which stays "C": borrow it briefly.
@@ -140,7 +143,7 @@ LabelFormatters RegionalFormatters() {
         tm.tm_mday = dayOfMonth;
         tm.tm_wday = static_cast<int>(((day % 7) + 11) % 7);  // 1970-01-01 was a Thursday
         tm.tm_yday = static_cast<int>(day - DaysFromCivil(year, 1, 1));
-        return render(dateFormat, tm, "%Y-%m-%d");
+        return render(dateFormat, tm, kIsoDate);
     };
     formatters.timeOfDay = [render, timeFormat](std::int64_t second) {
         std::tm tm {};
@@ -154,10 +157,10 @@ LabelFormatters RegionalFormatters() {
     return formatters;
 }
 
+// The window's message names its button; here the option does that job.
 std::string NoCodeTableMessage() {
-    return "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue "
-           "Codetabelle (über den Button \"Neue Codetabelle erzeugen\")!\n"
-           "Eine neue Codetabelle erzeugen Sie hier mit: velkoran-cli --new-code-table [DATEI]";
+    return std::string(kNoCodeTableMessage) +
+           "\nEine neue Codetabelle erzeugen Sie hier mit: velkoran-cli --new-code-table [DATEI]";
 }
 
 // Terminal input without line buffering or echo, restored on every way out.
@@ -223,10 +226,10 @@ int RunNewCodeTable(const CliOptions& options) {
     }
     const CodeTableSaveResult saved = SaveCodeTable(path, entries);
     if (!saved.ok) {
-        PrintError(saved.caption + ": " + saved.text + " (" + path + ": " + std::strerror(saved.error) + ")");
+        PrintError(saved.caption + ": " + saved.text + " (" + path + ": " + fileio::DescribeError(saved.error) + ")");
         return kExitFileError;
     }
-    PrintError("Ihre neue Codetabelle wurde erzeugt.");
+    PrintError(kCodeTableCreatedMessage);
     return kExitDone;
 }
 
@@ -269,7 +272,7 @@ public:
         }
         if (error != 0) {
             PrintError("Die Datei „" + *options_.output + "“ konnte nicht geschrieben werden: " +
-                       std::strerror(error));
+                       fileio::DescribeError(error));
             return false;
         }
         return true;
@@ -289,12 +292,18 @@ int RunList(const CliOptions& options) {
     const std::string settingsPath = options.settingsFile.value_or(SettingsFile);
     const MainWindowSettings stored = ReadMainWindowSettings(settingsPath);
 
-    PasswordRequest request;
-    request.optionsMode = options.classes ? true : options.pattern ? false : stored.optionsMode;
-    request.flags = options.classes.value_or(FlagsOf(stored));
-    request.minimum = options.minimum.value_or(ClampLength(stored.minimum));
-    request.maximum = options.maximum.value_or(ClampLength(stored.maximum));
-    request.pattern = options.pattern.value_or(stored.pattern);
+    // The settings' make-up, then whatever the command line names instead.
+    PasswordRequest request = RequestOf(stored);
+    if (options.classes) {
+        request.optionsMode = true;
+        request.flags = *options.classes;
+    }
+    if (options.pattern) {
+        request.optionsMode = false;
+        request.pattern = *options.pattern;
+    }
+    request.minimum = options.minimum.value_or(ClampLength(request.minimum));
+    request.maximum = options.maximum.value_or(ClampLength(request.maximum));
     if (const char* refusal = RefusalOf(request)) {
         PrintError(refusal);
         return kExitBadArguments;

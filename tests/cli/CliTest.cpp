@@ -5,32 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <optional>
-#include <poll.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "CodeTableBytes.h"
 #include "FileBytes.h"
+#include "ProcessRunner.h"
 #include "TempDir.h"
 #include "engine/Builder.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,18 +33,10 @@ using Millis = std::chrono::milliseconds;
 // ---------------------------------------------------------------------------
 // Child process
 
-struct Outcome {
-    int exitCode = -1;  // -1 when ended by a signal
-    bool timedOut = false;
-    std::string out;
-    std::string err;
-};
-
 // LC_ALL=C so that date and time labels use the ISO formats.
-std::vector<std::string> ChildEnvironment() {
+std::vector<std::string> CliEnvironment() {
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
+    for (const std::string& entry : CurrentEnvironment()) {
         if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0) continue;
         env.push_back(entry);
     }
@@ -58,114 +44,19 @@ std::vector<std::string> ChildEnvironment() {
     return env;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& t : texts) pointers.push_back(t.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// `input` is fed to stdin, then closed; `signalNumber` is sent once, `signalAfter`
-// after the start. With `holdOutput` stdout is a one-page pipe left unread
-// until a while after the signal, so that the signal surely finds the
-// program blocked in a write, not freed by a reader racing it.
-Outcome RunCli(const std::vector<std::string>& args, const std::string& input = {}, int signalNumber = 0,
-               Millis signalAfter = Millis(0), bool holdOutput = false) {
-    Outcome outcome;
+ProcessOutcome RunCli(const std::vector<std::string>& args, const std::string& input = {}, int signalNumber = 0,
+                      Millis signalAfter = Millis(0), bool holdOutput = false) {
+    ProcessRun run;
     // ctest names the program in the environment; run by hand, the build's own.
     const char* cli = std::getenv("VELKORAN_CLI");
-    if (cli == nullptr) cli = VELKORAN_CLI_PATH;
-    // The input is written before reading; it must fit the pipe's buffer.
-    EXPECT_LT(input.size(), 4096u);
-
-    std::vector<std::string> argText{cli};
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<std::string> envText = ChildEnvironment();
-    std::vector<char*> argv = Pointers(argText);
-    std::vector<char*> envp = Pointers(envText);
-
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-        return outcome;
-    }
-    if (holdOutput) {
-        EXPECT_NE(fcntl(out[1], F_SETPIPE_SZ, 4096), -1) << std::strerror(errno);
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        std::signal(SIGPIPE, SIG_DFL);
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        execve(cli, argv.data(), envp.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (pid < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        close(in[1]);
-        close(out[0]);
-        close(err[0]);
-        return outcome;
-    }
-
-    // A child that quits early must not kill the test with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::size_t written = 0;
-    while (written < input.size()) {
-        const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    close(in[1]);
-
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::seconds(30);
-    bool signalled = signalNumber == 0;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    int openPipes = 2;
-    while (openPipes > 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!signalled && now - start >= signalAfter) {
-            kill(pid, signalNumber);
-            signalled = true;
-        }
-        if (now > deadline && !outcome.timedOut) {
-            kill(pid, SIGKILL);
-            outcome.timedOut = true;
-        }
-        const bool holding = holdOutput && now - start < signalAfter + Millis(200);
-        fds[0].events = holding ? 0 : POLLIN;
-        if (poll(fds, 2, 10) < 0 && errno != EINTR) break;
-        for (int k = 0; k < 2; ++k) {
-            if (fds[k].fd < 0 || fds[k].revents == 0 || (k == 0 && holding)) continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n > 0) {
-                sinks[k]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                close(fds[k].fd);
-                fds[k].fd = -1;
-                --openPipes;
-            }
-        }
-    }
-    for (const pollfd& f : fds) {
-        if (f.fd >= 0) close(f.fd);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    run.program = cli != nullptr ? cli : VELKORAN_CLI_PATH;
+    run.args = args;
+    run.environment = CliEnvironment();
+    run.input = input;
+    run.signalNumber = signalNumber;
+    run.signalAfter = signalAfter;
+    run.holdOutput = holdOutput;
+    const ProcessOutcome outcome = RunProcess(run);
     EXPECT_FALSE(outcome.timedOut) << "velkoran-cli did not finish in time";
     return outcome;
 }
@@ -180,6 +71,8 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end) 
     return lines;
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 std::string Repeat(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
@@ -191,53 +84,16 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-// ---------------------------------------------------------------------------
-// Files
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The characters of a UTF-8 text: what it counts in Windows-1252, one byte each.
+std::size_t Utf8Characters(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-using Entries = std::array<std::int32_t, kCodeTableSize>;
-
-// Mostly the 20..200 of a generated table, plus two entries that fill all
-// four bytes so that a wrong byte order shows.
-Entries KnownEntries() {
-    Entries entries{};
-    for (int i = 0; i < kCodeTableSize; ++i) entries[static_cast<std::size_t>(i)] = 20 + (i * 73 + 11) % 181;
-    entries[7] = 0x01020304;
-    entries[42] = -5;
-    return entries;
-}
-
-std::string TableBytes(const Entries& entries) {
-    std::string bytes = "VELKORAN10CODE";
-    for (std::int32_t entry : entries) {
-        const auto u = static_cast<std::uint32_t>(entry);
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((u >> shift) & 0xFFu);
-    }
-    return bytes;
-}
-
-std::optional<Entries> ParseTable(const std::string& bytes) {
-    if (bytes.size() != 414 || bytes.compare(0, 14, "VELKORAN10CODE") != 0) return std::nullopt;
-    Entries entries{};
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::uint32_t u = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[14 + 4 * i + k])) << (8 * k);
-        }
-        entries[i] = static_cast<std::int32_t>(u);
-    }
-    return entries;
+std::optional<std::string> FileIfAny(const std::string& path) {
+    if (!std::filesystem::exists(path)) return std::nullopt;
+    return ReadBytes(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -286,7 +142,7 @@ int Differences(const std::string& a, const std::string& b) {
 // The list the program must print: candidates built one after another, each
 // kept only when it differs from the last `window` kept ones in at least
 // `minDiff` places.
-std::vector<std::string> ExpectedList(const Source& source, const Engine& engine, const Entries& table, int count,
+std::vector<std::string> ExpectedList(const Source& source, const Engine& engine, const TestTable& table, int count,
                                       int window, int minDiff) {
     RandomSource::Seed(engine.seed);
     StirState::counter1 = engine.stir[0];
@@ -327,17 +183,29 @@ std::string StirArg(const Engine& e) {
 const std::string kDefaultSet = kDefaultSpecialCharSet;
 const std::string kCancelStart = "Sie haben die Erzeugung der Passwortliste abgebrochen. Es wurden bis jetzt ";
 const std::string kCancelEnd = " Passwörter erzeugt, diese werden angezeigt.";
-const std::string kNoTable = "Auf die Codetabellen-Datei konnte nicht zugegriffen werden.";
+const std::string kNoTable =
+    "Auf die Codetabellen-Datei konnte nicht zugegriffen werden. Bitte erstellen Sie eine neue Codetabelle (über "
+    "den Button \"Neue Codetabelle erzeugen\")!\n"
+    "Eine neue Codetabelle erzeugen Sie hier mit: velkoran-cli --new-code-table [DATEI]\n";
+const std::string kPipeWarning =
+    "Warnung: Die Eingabe kommt nicht von einem Terminal. Jedes Byte zählt als Tastendruck, doch eingelesene Daten "
+    "tragen kaum Zufall aus dem Zeitpunkt der Tastendrücke bei.\n";
 
 // ---------------------------------------------------------------------------
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override { WriteFile(table_, TableBytes(KnownEntries())); }
+    void SetUp() override { WriteBytes(table_, TableBytes(KnownTable())); }
 
     // Every run names its settings file and table, so nothing of the
     // developer's own files beside the program is read.
     std::vector<std::string> Base() const { return {"--settings", settings_, "--code-table", table_}; }
+
+    // The settings file of the next run; none at all without a text.
+    void UseSettings(const std::optional<std::string>& text) {
+        std::filesystem::remove(settings_);
+        if (text) WriteBytes(settings_, *text);
+    }
 
     TempDir dirs_;
     std::string dir_ = dirs_.Path();
@@ -350,97 +218,146 @@ protected:
 TEST_F(CliTest, RefusesBadArgumentsWithExitTwo) {
     const std::string noClass = "Sie müssen mindestens einen Zeichen-Typ angeben!";
     const std::string noPattern = "Sie haben noch kein Passwort-Muster angegeben!";
+    const std::string patternTooLong =
+        "Das Muster ist zu lang: höchstens 1499 Zeichen sind möglich, angegeben sind 1500.";
+    const std::string tooManySpecialChars =
+        "--special-chars: Es sind höchstens 259 Sonderzeichen möglich, angegeben sind 260.";
+    const std::string stir =
+        "--stir erwartet vier Zahlen von 0 bis 1000, durch Kommas getrennt (Zähler1,Wert1,Zähler2,Wert2).";
+    const std::string date = "--start erwartet für Datumsangaben ein gültiges Datum der Form JJJJ-MM-TT.";
+    const std::string time = "--start erwartet für Uhrzeiten eine gültige Zeit der Form HH:MM:SS.";
+    auto range = [](const std::string& option, const std::string& limits, const std::string& given) {
+        return option + " erwartet eine ganze Zahl von " + limits + ". Angegeben: „" + given + "“.";
+    };
+    const std::string umlauts1500 = Repeat("\xC3\xA4", 1500);
+    const std::string specialChars260 = std::string(259, '#') + "\xE2\x82\xAC";
+    ASSERT_EQ(Utf8Characters(umlauts1500), 1500u);
+    ASSERT_EQ(Utf8Characters(specialChars260), 260u);
     struct Case {
         const char* name;
         std::optional<std::string> settings;
         std::vector<std::string> args;
-        std::string message;  // part of stderr
+        std::string message;  // the first line of stderr
     };
     const Case cases[] = {
-        {"classes and pattern", {}, {"--classes", "1", "--pattern", "x"}, "--classes und --pattern"},
+        {"classes and pattern", {}, {"--classes", "1", "--pattern", "x"},
+         "--classes und --pattern schließen einander aus: wählen Sie Optionen oder ein Muster."},
         {"no class", {}, {"--classes", "0"}, noClass},
         {"no class among the six low bits", {}, {"--classes", "64"}, noClass},
-        {"classes beyond 32 bits", {}, {"--classes", "2147483648"}, "--classes"},
-        {"classes not a number", {}, {"--classes", "3x"}, "--classes"},
-        {"min 0", {}, {"--min", "0"}, "--min"},
-        {"max 100", {}, {"--max", "100"}, "--max"},
+        {"classes beyond 32 bits", {}, {"--classes", "2147483648"},
+         range("--classes", "-2147483648 bis 2147483647", "2147483648")},
+        {"classes not a number", {}, {"--classes", "3x"}, range("--classes", "-2147483648 bis 2147483647", "3x")},
+        {"min 0", {}, {"--min", "0"}, range("--min", "1 bis 99", "0")},
+        {"min 100", {}, {"--min", "100"}, range("--min", "1 bis 99", "100")},
+        {"max 0", {}, {"--max", "0"}, range("--max", "1 bis 99", "0")},
+        {"max 100", {}, {"--max", "100"}, range("--max", "1 bis 99", "100")},
         {"empty pattern", {}, {"--pattern", ""}, noPattern},
-        {"pattern of 1500", {}, {"--pattern", std::string(1500, 'x')}, "1499"},
-        {"pattern of 1500 umlauts", {}, {"--pattern", Repeat("\xC3\xA4", 1500)}, "1499"},
-        {"pattern beyond Windows-1252", {}, {"--pattern", "a\xC5\x82"}, "\xC5\x82"},
-        {"special chars beyond Windows-1252", {}, {"--special-chars", "\xF0\x9F\x98\x80"}, "\xF0\x9F\x98\x80"},
-        {"pattern not UTF-8", {}, {"--pattern", "a\xE4"}, "UTF-8"},
+        {"pattern of 1500", {}, {"--pattern", std::string(1500, 'x')}, patternTooLong},
+        {"pattern of 1500 umlauts, counted in Windows-1252", {}, {"--pattern", umlauts1500}, patternTooLong},
+        {"pattern beyond Windows-1252", {}, {"--pattern", "a\xC5\x82"},
+         "--pattern: Das Zeichen „\xC5\x82“ (U+0142) kann das Programm nicht speichern; es kennt nur die Zeichen von "
+         "Windows-1252."},
+        {"special chars beyond Windows-1252", {}, {"--special-chars", "\xF0\x9F\x98\x80"},
+         "--special-chars: Das Zeichen „\xF0\x9F\x98\x80“ (U+1F600) kann das Programm nicht speichern; es kennt nur "
+         "die Zeichen von Windows-1252."},
+        {"pattern not UTF-8", {}, {"--pattern", "a\xE4"}, "--pattern: Der Text ist kein gültiges UTF-8."},
         {"empty special chars", {}, {"--special-chars", ""}, "Bitte geben Sie mindestens einen Buchstaben ein!"},
-        {"260 special chars", {}, {"--special-chars", std::string(260, '#')}, "259"},
-        {"negative seed", {}, {"--seed", "-1"}, "--seed"},
-        {"seed beyond 32 bits", {}, {"--seed", "4294967296"}, "--seed"},
-        {"three stir values", {}, {"--stir", "1,2,3"}, "--stir"},
-        {"five stir values", {}, {"--stir", "1,2,3,4,5"}, "--stir"},
-        {"stir value 1001", {}, {"--stir", "1,2,3,1001"}, "--stir"},
-        {"empty stir value", {}, {"--stir", "1,,3,4"}, "--stir"},
-        {"umlaut policy", {}, {"--umlaut-policy", "mixed"}, "--umlaut-policy"},
-        {"count 0", {}, {"--count", "0"}, "--count"},
-        {"count 1000", {}, {"--count", "1000"}, "--count"},
-        {"window 1000", {}, {"--window", "1000"}, "--window"},
-        {"min-diff 100", {}, {"--min-diff", "100"}, "--min-diff"},
-        {"step 0", {}, {"--label", "number", "--step", "0"}, "--step"},
-        {"step 32001", {}, {"--label", "number", "--step", "32001"}, "--step"},
-        {"label kind", {}, {"--label", "hour"}, "--label"},
-        {"number start 32001", {}, {"--label", "number", "--start", "32001"}, "--start"},
-        {"weekday start 8", {}, {"--label", "weekday", "--start", "8"}, "--start"},
-        {"date start 2023-02-29", {}, {"--label", "date", "--start", "2023-02-29"}, "--start"},
-        {"time start 24:00:00", {}, {"--label", "time", "--start", "24:00:00"}, "--start"},
-        {"start without label", {}, {"--start", "3"}, "--start"},
-        {"encoding", {}, {"--encoding", "latin1"}, "--encoding"},
-        {"unknown option", {}, {"--colour"}, "--colour"},
-        {"stray argument", {}, {"abc"}, "abc"},
-        {"missing value", {}, {"--count"}, "--count"},
+        {"260 special chars", {}, {"--special-chars", std::string(260, '#')}, tooManySpecialChars},
+        {"260 special chars, counted in Windows-1252", {}, {"--special-chars", specialChars260}, tooManySpecialChars},
+        {"negative seed", {}, {"--seed", "-1"}, range("--seed", "0 bis 4294967295", "-1")},
+        {"seed beyond 32 bits", {}, {"--seed", "4294967296"}, range("--seed", "0 bis 4294967295", "4294967296")},
+        {"three stir values", {}, {"--stir", "1,2,3"}, stir},
+        {"five stir values", {}, {"--stir", "1,2,3,4,5"}, stir},
+        {"stir value 1001", {}, {"--stir", "1,2,3,1001"}, stir},
+        {"empty stir value", {}, {"--stir", "1,,3,4"}, stir},
+        {"umlaut policy", {}, {"--umlaut-policy", "mixed"}, "--umlaut-policy erwartet none, lower, upper oder both."},
+        {"count 0", {}, {"--count", "0"}, range("--count", "1 bis 999", "0")},
+        {"count 1000", {}, {"--count", "1000"}, range("--count", "1 bis 999", "1000")},
+        {"count 1000 after =", {}, {"--count=1000"}, range("--count", "1 bis 999", "1000")},
+        {"window -1", {}, {"--window", "-1"}, range("--window", "0 bis 999", "-1")},
+        {"window 1000", {}, {"--window", "1000"}, range("--window", "0 bis 999", "1000")},
+        {"min-diff -1", {}, {"--min-diff", "-1"}, range("--min-diff", "0 bis 99", "-1")},
+        {"min-diff 100", {}, {"--min-diff", "100"}, range("--min-diff", "0 bis 99", "100")},
+        {"step 0", {}, {"--label", "number", "--step", "0"}, range("--step", "1 bis 32000", "0")},
+        {"step 32001", {}, {"--label", "number", "--step", "32001"}, range("--step", "1 bis 32000", "32001")},
+        {"label kind", {}, {"--label", "hour"}, "--label erwartet none, number, weekday, date oder time."},
+        {"number start -1", {}, {"--label", "number", "--start", "-1"}, range("--start", "0 bis 32000", "-1")},
+        {"number start 32001", {}, {"--label", "number", "--start", "32001"},
+         range("--start", "0 bis 32000", "32001")},
+        {"weekday start 8", {}, {"--label", "weekday", "--start", "8"},
+         "--start erwartet für Wochentage eine Zahl von 1 (Montag) bis 7 (Sonntag) oder den Namen des Tages."},
+        {"date start 2023-02-29", {}, {"--label", "date", "--start", "2023-02-29"}, date},
+        {"date start 1900-02-29", {}, {"--label", "date", "--start", "1900-02-29"}, date},
+        {"date start 2024-04-31", {}, {"--label", "date", "--start", "2024-04-31"}, date},
+        {"date start 2024-13-01", {}, {"--label", "date", "--start", "2024-13-01"}, date},
+        {"date start 2024-00-10", {}, {"--label", "date", "--start", "2024-00-10"}, date},
+        {"date start 0000-01-01", {}, {"--label", "date", "--start", "0000-01-01"}, date},
+        {"date start with a one-digit month", {}, {"--label", "date", "--start", "2024-1-01"}, date},
+        {"date start with slashes", {}, {"--label", "date", "--start", "2024/01/01"}, date},
+        {"date start with a sign", {}, {"--label", "date", "--start", "2024-+1-01"}, date},
+        {"date start with text after it", {}, {"--label", "date", "--start", "2024-01-012"}, date},
+        {"date start without the day", {}, {"--label", "date", "--start", "2024-01"}, date},
+        {"time start 24:00:00", {}, {"--label", "time", "--start", "24:00:00"}, time},
+        {"time start 12:60:00", {}, {"--label", "time", "--start", "12:60:00"}, time},
+        {"time start 12:00:60", {}, {"--label", "time", "--start", "12:00:60"}, time},
+        {"time start without seconds", {}, {"--label", "time", "--start", "12:00"}, time},
+        {"time start with dashes", {}, {"--label", "time", "--start", "12-00-00"}, time},
+        {"time start given as a date", {}, {"--label", "time", "--start", "2024-01-01"}, time},
+        {"start without label", {}, {"--start", "3"}, "--start gehört zu --label number, weekday, date oder time."},
+        {"encoding", {}, {"--encoding", "latin1"}, "--encoding erwartet utf8 oder cp1252."},
+        {"empty output name", {}, {"--output="}, "--output erwartet einen Dateinamen."},
+        {"value for a switch", {}, {"--force=yes"}, "--force erwartet keinen Wert."},
+        {"unknown option", {}, {"--colour"}, "Unbekannte Option: „--colour“."},
+        {"unknown option with a value", {}, {"--colour=red"}, "Unbekannte Option: „--colour“."},
+        {"stray argument", {}, {"abc"}, "Unerwartetes Argument: „abc“."},
+        {"missing value", {}, {"--count"}, "--count erwartet einen Wert."},
         {"settings without a class",
          "[Einstellungen]\r\nKleinbuchstaben=0\r\nZahlen=0\r\nGrossbuchstaben=0\r\n", {}, noClass},
         {"settings in pattern mode without a pattern", "[Einstellungen]\r\nOption=0\r\n", {}, noPattern},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(settings_);
-        if (c.settings) WriteFile(settings_, *c.settings);
-        const Outcome r = RunCli(Concat(Base(), c.args));
+        UseSettings(c.settings);
+        const ProcessOutcome r = RunCli(Concat(Base(), c.args));
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(FirstLine(r.err), c.message);
         EXPECT_EQ(r.out, "");
     }
 }
 
 TEST_F(CliTest, UnusableCodeTableOrOutputExitsOne) {
-    const std::string valid = TableBytes(KnownEntries());
+    const std::string valid = TableBytes(KnownTable());
+    const std::string missingDirectory = dir_ + "/missing/list.txt";
     struct Case {
         const char* name;
         std::optional<std::string> table;  // nullopt: no file
         mode_t mode;
         std::vector<std::string> extra;
-        std::string message;  // start of stderr
+        std::string err;
     };
     const Case cases[] = {
         {"no table", std::nullopt, 0644, {}, kNoTable},
         {"wrong magic", "VELKORAN10CODX" + valid.substr(14), 0644, {}, kNoTable},
         {"empty table file", std::string(), 0644, {}, kNoTable},
         {"read-only table", valid, 0444, {}, kNoTable},
-        {"output in a missing directory", valid, 0644, {"--output", "missing/list.txt"}, "Die Datei"},
+        {"output in a missing directory", valid, 0644, {"--output", missingDirectory},
+         "Die Datei „" + missingDirectory +
+             "“ konnte nicht geschrieben werden: Datei oder Verzeichnis nicht gefunden\n"},
+        {"output onto a directory", valid, 0644, {"--output", dir_, "--force"},
+         "Die Datei „" + dir_ + "“ konnte nicht geschrieben werden: Das Ziel ist ein Verzeichnis\n"},
+        {"output onto an existing name", valid, 0644, {"--output", dir_},
+         "Die Datei „" + dir_ + "“ existiert bereits; mit --force wird sie überschrieben.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(table_);
         if (c.table) {
-            WriteFile(table_, *c.table);
+            WriteBytes(table_, *c.table);
             ASSERT_EQ(chmod(table_.c_str(), c.mode), 0);
         }
-        std::vector<std::string> extra = c.extra;
-        if (extra.size() == 2) extra[1] = dir_ + "/" + extra[1];
-        const Outcome r = RunCli(Concat(Base(), Concat({"--seed", "1", "--stir", "1,2,3,4"}, extra)));
+        const ProcessOutcome r = RunCli(Concat(Base(), Concat({"--seed", "1", "--stir", "1,2,3,4"}, c.extra)));
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
-        if (c.message == kNoTable) {
-            EXPECT_NE(r.err.find("--new-code-table"), std::string::npos) << r.err;
-        }
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
     }
 }
@@ -533,16 +450,15 @@ TEST_F(CliTest, OutputMatchesTheEngine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(settings_);
-        if (c.settings) WriteFile(settings_, *c.settings);
+        UseSettings(c.settings);
         const std::vector<std::string> args =
             Concat(Concat(Base(), {"--seed", SeedArg(c.engine), "--stir", StirArg(c.engine)}), c.args);
-        const Outcome r = RunCli(args);
+        const ProcessOutcome r = RunCli(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
 
         std::string expected;
         for (const std::string& line :
-             ExpectedList(c.source, c.engine, KnownEntries(), c.count, c.window, c.minDiff)) {
+             ExpectedList(c.source, c.engine, KnownTable(), c.count, c.window, c.minDiff)) {
             expected += (c.rawBytes ? line : ToUtf8(line)) + "\n";
         }
         EXPECT_EQ(r.out, expected);
@@ -550,28 +466,133 @@ TEST_F(CliTest, OutputMatchesTheEngine) {
     }
 }
 
-TEST_F(CliTest, SameArgumentsGiveSameBytes) {
-    const std::vector<std::string> args = Concat(Base(), {"--classes", "63", "--count", "20", "--stir", "5,7,9,11"});
-    const Outcome first = RunCli(Concat(args, {"--seed", "1"}));
-    const Outcome second = RunCli(Concat(args, {"--seed", "1"}));
-    const Outcome otherSeed = RunCli(Concat(args, {"--seed", "2"}));
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    ASSERT_EQ(otherSeed.exitCode, 0) << otherSeed.err;
-    EXPECT_EQ(Lines(first.out, "\n").size(), 20u);
-    EXPECT_EQ(first.out, second.out);
-    EXPECT_NE(first.out, otherSeed.out);
+// What shows that a run went all the way to a limit, read off its lines
+// (Windows-1252 bytes, one per character).
+struct Reach {
+    std::string what;
+    std::function<bool(const std::vector<std::string>& lines)> holds;
+};
+
+Reach EveryLineHasLength(std::size_t length) {
+    return {"every line has " + std::to_string(length) + " characters", [length](const auto& lines) {
+                for (const std::string& line : lines) {
+                    if (line.size() != length) return false;
+                }
+                return !lines.empty();
+            }};
 }
 
-TEST_F(CliTest, WithoutSeedAndStirRunsDiffer) {
-    const std::vector<std::string> args = Concat(Base(), {"--classes", "63", "--min", "40", "--max", "40",
-                                                          "--count", "3"});
-    const Outcome first = RunCli(args);
-    const Outcome second = RunCli(args);
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(Lines(first.out, "\n").size(), 3u);
-    EXPECT_NE(first.out, second.out);
+Reach LineCount(std::size_t count) {
+    return {std::to_string(count) + " lines", [count](const auto& lines) { return lines.size() == count; }};
+}
+
+Reach AllDifferent(std::size_t count) {
+    return {std::to_string(count) + " lines, no two alike", [count](const auto& lines) {
+                return lines.size() == count && std::set<std::string>(lines.begin(), lines.end()).size() == count;
+            }};
+}
+
+Reach NeighboursDifferEverywhere(std::size_t length) {
+    return {"each line differs from the one before in all " + std::to_string(length) + " places",
+            [length](const auto& lines) {
+                for (std::size_t i = 1; i < lines.size(); ++i) {
+                    if (lines[i].size() != length ||
+                        Differences(lines[i], lines[i - 1]) != static_cast<int>(length)) {
+                        return false;
+                    }
+                }
+                return lines.size() > 1;
+            }};
+}
+
+Reach SomeLineHolds(char c, const std::string& what) {
+    return {what, [c](const auto& lines) {
+                for (const std::string& line : lines) {
+                    if (line.find(c) != std::string::npos) return true;
+                }
+                return false;
+            }};
+}
+
+TEST_F(CliTest, CapacitiesAreUsableUpToTheirLimits) {
+    const Engine engine{1, {5, 7, 9, 11}, kDefaultSet, {}};
+    // Counted in Windows-1252: a euro sign typed as three bytes is one character.
+    const std::string specialChars259 = std::string(258, '#') + "\xE2\x82\xAC";
+    const std::string pattern1499 = Repeat("\xC3\xA4", 1498) + "z";
+    ASSERT_EQ(Utf8Characters(specialChars259), kSpecialCharSetCapacity);
+    ASSERT_EQ(Utf8Characters(pattern1499), kPatternCapacity);
+    Engine withSet = engine;
+    withSet.specialChars = std::string(258, '#') + "\x80";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // besides settings, table, seed, stir and the encoding
+        Engine engine;
+        Source source;
+        int count, window, minDiff;
+        Reach reach;
+    };
+    const Case cases[] = {
+        {"--min and --max 99", {"--classes", "63", "--min", "99", "--max", "99", "--count", "3"}, engine,
+         {true, 63, 99, 99, ""}, 3, 1, 0, EveryLineHasLength(99)},
+        {"--min and --max 1", {"--classes", "63", "--min", "1", "--max", "1", "--count", "3"}, engine,
+         {true, 63, 1, 1, ""}, 3, 1, 0, EveryLineHasLength(1)},
+        {"--count 999", {"--classes", "63", "--min", "4", "--max", "4", "--count", "999"}, engine,
+         {true, 63, 4, 4, ""}, 999, 1, 0, LineCount(999)},
+        // 999 of the 1000 three-digit numbers: only a full window keeps them apart.
+        {"--window 999", {"--classes", "2", "--min", "3", "--max", "3", "--count", "999", "--window", "999",
+                          "--min-diff", "1"},
+         engine, {true, 2, 3, 3, ""}, 999, 999, 1, AllDifferent(999)},
+        // Lowercase letters only: a candidate alike in one place comes up far
+        // more often than one that differs in all 99.
+        {"--min-diff 99", {"--classes", "1", "--min", "99", "--max", "99", "--count", "10", "--min-diff", "99"},
+         engine, {true, 1, 99, 99, ""}, 10, 1, 99, NeighboursDifferEverywhere(99)},
+        {"--special-chars of 259", {"--classes", "4", "--special-chars", specialChars259, "--min", "99", "--max",
+                                    "99", "--count", "30"},
+         withSet, {true, 4, 99, 99, ""}, 30, 1, 0, SomeLineHolds('\x80', "the 259th special character is drawn")},
+        {"--pattern of 1499", {"--pattern", pattern1499}, engine, {false, 0, 0, 0, Repeat("\xE4", 1498) + "z"}, 1, 1,
+         0, EveryLineHasLength(1499)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessOutcome r =
+            RunCli(Concat(Base(), Concat({"--seed", SeedArg(c.engine), "--stir", StirArg(c.engine), "--encoding",
+                                          "cp1252"},
+                                         c.args)));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> lines = Lines(r.out, "\n");
+        EXPECT_TRUE(c.reach.holds(lines)) << c.reach.what;
+        EXPECT_EQ(lines, ExpectedList(c.source, c.engine, KnownTable(), c.count, c.window, c.minDiff));
+    }
+}
+
+TEST_F(CliTest, RunsRepeatOnlyWithTheSameSeedAndStir) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"same seed and stir", {"--seed", "1", "--stir", "5,7,9,11"}, {"--seed", "1", "--stir", "5,7,9,11"}, true},
+        {"other seed", {"--seed", "1", "--stir", "5,7,9,11"}, {"--seed", "2", "--stir", "5,7,9,11"}, false},
+        {"other stir values", {"--seed", "1", "--stir", "5,7,9,11"}, {"--seed", "1", "--stir", "6,7,9,11"}, false},
+        {"neither seed nor stir", {}, {}, false},
+    };
+    // 40 characters of all classes: two equal lines are no coincidence.
+    const std::vector<std::string> args =
+        Concat(Base(), {"--classes", "63", "--min", "40", "--max", "40", "--count", "3"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessOutcome first = RunCli(Concat(args, c.first));
+        const ProcessOutcome second = RunCli(Concat(args, c.second));
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        ASSERT_EQ(second.exitCode, 0) << second.err;
+        EXPECT_EQ(Lines(first.out, "\n").size(), 3u);
+        EXPECT_EQ(Lines(second.out, "\n").size(), 3u);
+        EXPECT_EQ(first.out == second.out, c.same) << first.out << second.out;
+    }
 }
 
 TEST_F(CliTest, PrintsLiteralPatternsInTheChosenEncoding) {
@@ -597,9 +618,8 @@ TEST_F(CliTest, PrintsLiteralPatternsInTheChosenEncoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(settings_);
-        if (c.settings) WriteFile(settings_, *c.settings);
-        const Outcome r = RunCli(Concat(Base(), Concat({"--seed", "1", "--stir", "1,2,3,4"}, c.args)));
+        UseSettings(c.settings);
+        const ProcessOutcome r = RunCli(Concat(Base(), Concat({"--seed", "1", "--stir", "1,2,3,4"}, c.args)));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, c.expected);
     }
@@ -607,23 +627,36 @@ TEST_F(CliTest, PrintsLiteralPatternsInTheChosenEncoding) {
 
 TEST_F(CliTest, LabelsCountFromTheStart) {
     struct Case {
+        const char* name;
         std::vector<std::string> args;
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {{"--label", "number", "--start", "0", "--step", "5", "--count", "3"}, {"0", "5", "10"}},
-        {{"--label", "number", "--count", "2"}, {"1", "2"}},
-        {{"--label", "weekday", "--start", "7", "--count", "3"}, {"Sonntag   ", "Montag    ", "Dienstag  "}},
-        {{"--label", "weekday", "--start", "donnerstag", "--step", "3", "--count", "3"},
+        {"numbers in steps of 5", {"--label", "number", "--start", "0", "--step", "5", "--count", "3"},
+         {"0", "5", "10"}},
+        {"numbers from 1", {"--label", "number", "--count", "2"}, {"1", "2"}},
+        {"the highest number start", {"--label", "number", "--start", "32000"}, {"32000"}},
+        {"the longest step", {"--label", "number", "--start", "0", "--step", "32000", "--count", "2"}, {"0", "32000"}},
+        {"weekdays past Sunday", {"--label", "weekday", "--start", "7", "--count", "3"},
+         {"Sonntag   ", "Montag    ", "Dienstag  "}},
+        {"weekday by name", {"--label", "weekday", "--start", "donnerstag", "--step", "3", "--count", "3"},
          {"Donnerstag", "Sonntag   ", "Mittwoch  "}},
-        {{"--label", "date", "--start", "2024-02-28", "--count", "3"}, {"2024-02-28", "2024-02-29", "2024-03-01"}},
-        {{"--label", "date", "--start", "1999-12-31", "--step", "32", "--count", "2"}, {"1999-12-31", "2000-02-01"}},
-        {{"--label", "time", "--start", "23:30:00", "--count", "2"}, {"23:30:00", "00:30:00"}},
-        {{"--label", "time", "--start", "22:15:30", "--step", "5", "--count", "2"}, {"22:15:30", "03:15:30"}},
+        {"dates over a leap day", {"--label", "date", "--start", "2024-02-28", "--count", "3"},
+         {"2024-02-28", "2024-02-29", "2024-03-01"}},
+        {"a leap day of a 400th year", {"--label", "date", "--start", "2000-02-29"}, {"2000-02-29"}},
+        {"dates in steps of 32", {"--label", "date", "--start", "1999-12-31", "--step", "32", "--count", "2"},
+         {"1999-12-31", "2000-02-01"}},
+        {"the last day", {"--label", "date", "--start", "9999-12-31"}, {"9999-12-31"}},
+        {"the first day", {"--label", "date", "--start", "0001-01-01"}, {"0001-01-01"}},
+        {"times past midnight", {"--label", "time", "--start", "23:30:00", "--count", "2"}, {"23:30:00", "00:30:00"}},
+        {"times in steps of 5 hours", {"--label", "time", "--start", "22:15:30", "--step", "5", "--count", "2"},
+         {"22:15:30", "03:15:30"}},
+        {"the last second of a day", {"--label", "time", "--start", "23:59:59"}, {"23:59:59"}},
+        {"midnight", {"--label", "time", "--start", "00:00:00"}, {"00:00:00"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[1] + " " + c.args[3]);
-        const Outcome r =
+        SCOPED_TRACE(c.name);
+        const ProcessOutcome r =
             RunCli(Concat(Base(), Concat({"--seed", "1", "--stir", "1,2,3,4", "--pattern", "pw"}, c.args)));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::string expected;
@@ -639,64 +672,73 @@ TEST_F(CliTest, OutputFileHoldsWindows1252WithCrLf) {
                         "weekday", "--output", path});
     const std::string expected = "Montag    : \xE4\\x\r\nDienstag  : \xE4\\x\r\n";
 
-    const Outcome created = RunCli(args);
+    const ProcessOutcome created = RunCli(args);
     EXPECT_EQ(created.exitCode, 0) << created.err;
     EXPECT_EQ(created.out, "");
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
 
-    WriteFile(path, "old");
-    const Outcome refused = RunCli(args);
+    WriteBytes(path, "old");
+    const ProcessOutcome refused = RunCli(args);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
-    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(ReadBytes(path), "old");
 
     // The file's bytes do not follow --encoding.
-    const Outcome forced = RunCli(Concat(args, {"--force", "--encoding", "utf8"}));
+    const ProcessOutcome forced = RunCli(Concat(args, {"--force", "--encoding", "utf8"}));
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST_F(CliTest, NewCodeTableFromPipedBytes) {
-    const std::string oldTable = TableBytes(KnownEntries());
+    const std::string oldTable = TableBytes(KnownTable());
+    const std::string missingDirectory = dir_ + "/missing/new.cod";
     struct Case {
         const char* name;
+        std::string path;
         std::size_t bytes;
         bool existing;  // a table is there before the run
         int exitCode;
+        std::string report;  // the line after the warning
     };
     const Case cases[] = {
-        {"100 bytes", 100, false, 0},
-        {"more than 100 bytes", 300, false, 0},
-        {"100 bytes over an old table", 100, true, 0},
-        {"99 bytes", 99, false, 1},
-        {"no bytes", 0, false, 1},
-        {"99 bytes keep the old table", 99, true, 1},
+        {"100 bytes", dir_ + "/new.cod", 100, false, 0, "Ihre neue Codetabelle wurde erzeugt."},
+        {"more than 100 bytes", dir_ + "/new.cod", 300, false, 0, "Ihre neue Codetabelle wurde erzeugt."},
+        {"more bytes than a pipe holds", dir_ + "/new.cod", 200000, false, 0, "Ihre neue Codetabelle wurde erzeugt."},
+        {"100 bytes over an old table", dir_ + "/new.cod", 100, true, 0, "Ihre neue Codetabelle wurde erzeugt."},
+        {"99 bytes", dir_ + "/new.cod", 99, false, 1,
+         "Die Eingabe endete nach 99 von 100 Tastendrücken; es wurde keine Codetabelle geschrieben."},
+        {"no bytes", dir_ + "/new.cod", 0, false, 1,
+         "Die Eingabe endete nach 0 von 100 Tastendrücken; es wurde keine Codetabelle geschrieben."},
+        {"99 bytes keep the old table", dir_ + "/new.cod", 99, true, 1,
+         "Die Eingabe endete nach 99 von 100 Tastendrücken; es wurde keine Codetabelle geschrieben."},
+        {"a missing directory", missingDirectory, 100, false, 1,
+         "Fehler (unbekannt): Auf die Datei konnte nicht zugegriffen werden. (" + missingDirectory +
+             ": Datei oder Verzeichnis nicht gefunden)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir_ + "/new.cod";
-        std::filesystem::remove(path);
-        if (c.existing) WriteFile(path, oldTable);
-        const Outcome r = RunCli({"--new-code-table", path, "--seed", "5"}, std::string(c.bytes, 'k'));
+        std::filesystem::remove(c.path);
+        if (c.existing) WriteBytes(c.path, oldTable);
+        const ProcessOutcome r = RunCli({"--new-code-table", c.path, "--seed", "5"}, std::string(c.bytes, 'k'));
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        EXPECT_NE(r.err.find("Warnung"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, kPipeWarning + c.report + "\n");
 
-        const std::optional<std::string> file = ReadFile(path);
+        const std::optional<std::string> file = FileIfAny(c.path);
         if (c.exitCode != 0) {
             EXPECT_EQ(file, c.existing ? std::optional<std::string>(oldTable) : std::nullopt);
             continue;
         }
         ASSERT_TRUE(file.has_value());
-        const std::optional<Entries> entries = ParseTable(*file);
+        const std::optional<TestTable> entries = ParseTableBytes(*file);
         ASSERT_TRUE(entries.has_value()) << file->size() << " bytes";
         for (std::int32_t entry : *entries) {
-            EXPECT_GE(entry, 0);
+            EXPECT_GE(entry, 20);
             EXPECT_LE(entry, 200);
         }
         // The new table is loadable and used as written.
         const Engine engine{3, {10, 20, 30, 40}, kDefaultSet, {}};
-        const Outcome used = RunCli({"--settings", settings_, "--code-table", path, "--seed", "3", "--stir",
-                                      "10,20,30,40", "--classes", "63", "--count", "3"});
+        const ProcessOutcome used = RunCli({"--settings", settings_, "--code-table", c.path, "--seed", "3", "--stir",
+                                            "10,20,30,40", "--classes", "63", "--count", "3"});
         ASSERT_EQ(used.exitCode, 0) << used.err;
         std::string expected;
         for (const std::string& line : ExpectedList({true, 63, 6, 16, ""}, engine, *entries, 3, 1, 0)) {
@@ -733,7 +775,7 @@ TEST_F(CliTest, CancellingShowsThePasswordsSoFar) {
                                       : std::vector<std::string>{"--pattern", "\\01\\01", "--count", "50",
                                                                  "--window", "50", "--min-diff", "2"});
         if (c.toFile) args = Concat(args, {"--output", path});
-        const Outcome r = RunCli(args, "", c.signal, c.after, c.blocked);
+        const ProcessOutcome r = RunCli(args, "", c.signal, c.after, c.blocked);
         EXPECT_EQ(r.exitCode, 130) << r.err;
 
         const std::size_t at = r.err.find(kCancelStart);
@@ -745,7 +787,7 @@ TEST_F(CliTest, CancellingShowsThePasswordsSoFar) {
         const int accepted = std::stoi(r.err.substr(numberAt, numberEnd - numberAt));
 
         const std::vector<std::string> lines =
-            c.toFile ? Lines(ReadFile(path).value_or(""), "\r\n") : Lines(r.out, "\n");
+            c.toFile ? Lines(ReadBytes(path), "\r\n") : Lines(r.out, "\n");
         if (c.toFile) {
             EXPECT_EQ(r.out, "");
         }
@@ -762,7 +804,7 @@ TEST_F(CliTest, CancellingShowsThePasswordsSoFar) {
 }
 
 TEST_F(CliTest, HelpIsGermanAndNamesEveryOption) {
-    const Outcome r = RunCli({"--help"});
+    const ProcessOutcome r = RunCli({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Aufruf: velkoran-cli", 0), 0u) << r.out;
