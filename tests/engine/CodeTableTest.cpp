@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "CodeTableBytes.h"
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "engine/Common.h"
@@ -33,9 +34,7 @@ TEST_F(CodeTableTest, WrittenTableLoadsBackEntryForEntry) {
     const CodeTableEntries entries = SampleEntries();
     ASSERT_TRUE(SaveCodeTable(path, entries).ok);
     const std::string bytes = ReadBytes(path);
-    ASSERT_EQ(bytes.size(), kCodeTableFileSize);
-    EXPECT_EQ(bytes.substr(0, 14), "VELKORAN10CODE");
-    EXPECT_EQ(bytes.substr(14, 4), std::string("\x00\x00\x00\x00", 4));
+    EXPECT_EQ(bytes, TableBytes(entries));
     EXPECT_EQ(bytes.substr(18, 4), std::string("\xBD\xBD\xF0\xFF", 4));  // -1000003, little-endian
     ASSERT_EQ(LoadCodeTable(path), 0);
     for (int i = 0; i < kCodeTableSize; ++i) ASSERT_EQ(CodeTable[i], entries[i]);
@@ -98,18 +97,27 @@ TEST_F(CodeTableTest, KeyPressEntriesEndBetween20And200) {
     }
 }
 
-TEST_F(CodeTableTest, KeyPressDrawsInDocumentedOrder) {
-    // Before late August 1970 the sum may already be small: no division draws.
-    RandomSource::Seed(1);
-    // m = 346 % 500 + 50 = 396; c = 13854878 % 396 = 26; d = 5 + 26 + 0 = 31.
-    EXPECT_EQ(MakeCodeTableEntry(0, 5), 31);
-    RandomSource::Seed(1);
-    RandomSource::Next();
-    RandomSource::Next();
-    const std::uint64_t afterTwoDraws = RandomSource::state;
-    RandomSource::Seed(1);
-    MakeCodeTableEntry(0, 5);
-    EXPECT_EQ(RandomSource::state, afterTwoDraws);
+// Seed 1 draws m = 346 % 500 + 50 = 396, then c = 13854878 % 396 = 26, so
+// before late August 1970 d is the milliseconds plus 26. Only a d above 200
+// is divided, by 1621890440 % 9 + 2 = 10.
+TEST_F(CodeTableTest, KeyPressDrawsTwiceThenDividesAbove200) {
+    struct KeyCase {
+        const char* name;
+        int milliseconds;
+        std::int32_t expected;
+        std::uint64_t stateAfter;
+    };
+    const KeyCase cases[] = {
+        {"small sum, two draws", 5, 31, 0x00D3689E17E4A52Full},
+        {"200 is kept", 174, 200, 0x00D3689E17E4A52Full},
+        {"201 is divided", 175, 20, 0xE0AC15889CAA84BCull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RandomSource::Seed(1);
+        EXPECT_EQ(MakeCodeTableEntry(0, c.milliseconds), c.expected);
+        EXPECT_EQ(RandomSource::state, c.stateAfter);
+    }
 }
 
 }  // namespace

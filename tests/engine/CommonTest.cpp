@@ -4,6 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <random>
+
+#include "CodeTableBytes.h"
+#include "EngineInputs.h"
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "engine/CodeTable.h"
@@ -34,6 +39,7 @@ protected:
     void TearDown() override {
         ResetCodeTable();
         ResetCharacterSettings();
+        StirState::Reset();
     }
 };
 
@@ -84,10 +90,36 @@ TEST_F(CommonTest, NoClassBitsGiveNoCandidatesAndNoDraws) {
 
 TEST_F(CommonTest, SpecialCharactersKeepOrderAndDuplicates) {
     SpecialCharSet = "x!x";
-    EXPECT_EQ(Candidates(4), Times5("x!x"));
-    const std::string full(kSpecialCharSetCapacity, '#');
-    SpecialCharSet = full;
-    EXPECT_EQ(Candidates(63).size(), 1640u);
+    EXPECT_EQ(Candidates(kSpecialChars), Times5("x!x"));
+}
+
+TEST_F(CommonTest, SpecialCharSetIsLaidOutUpTo259Characters) {
+    // A zero table and zero counters make the position exactly value2, so
+    // the pick shows which character stands at a chosen position.
+    const std::string set259 = std::string(258, '.') + "L";
+    struct SetCase {
+        const char* name;
+        std::string set;
+        std::int32_t position;
+        char expected;
+    };
+    const SetCase cases[] = {
+        {"259th character of a full set", set259, 258, 'L'},
+        {"a full set's second pass", set259, 259, '.'},
+        {"last position of a full set", set259, 1294, 'L'},
+        {"259th character of a longer set", set259 + "X", 258, 'L'},
+        {"the 260th character is never laid out", set259 + "X", 259, '.'},
+        {"far longer set", set259 + std::string(300, 'X'), 1294, 'L'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpecialCharSet = c.set;
+        StirState::value2 = c.position;
+        EXPECT_EQ(Candidates(kSpecialChars).size(), 1295u);
+        EXPECT_EQ(PickCharacter(kSpecialChars), c.expected);
+    }
+    SpecialCharSet = set259 + std::string(2000, 'X');
+    EXPECT_EQ(Candidates(kAllClasses).size(), 1640u);
 }
 
 TEST_F(CommonTest, ChangedSettingsTakeEffectForTheNextPick) {
@@ -110,58 +142,118 @@ TEST_F(CommonTest, StirValuesAtZeroPickTheFirstCandidate) {
     EXPECT_EQ(PickCharacter(2), '0');
 }
 
-// Replays the documented draw order with the generator alone.
-char ReferencePick(const std::string& candidates) {
-    auto index = [] {
-        std::int32_t k = 0, last = 0;
-        for (;;) {
-            const std::int32_t bound = RandomSource::Next() % 200 + 10;
-            if (k >= bound) return last;
-            last = RandomSource::Next() % 100;
-            ++k;
-        }
+// Eight picks in a row for fixed inputs, worked out once with the naive
+// reference; the generator state afterwards pins every draw they made.
+TEST_F(CommonTest, PicksGiveKnownCharactersAndDraws) {
+    struct PickVector {
+        const char* name;
+        std::uint32_t seed;
+        StirValues stir;
+        TableKind table;
+        CharClassFlags flags;
+        UmlautPolicyData policy;
+        std::string special;
+        std::string picks;
+        std::uint64_t stateAfter;
     };
-    const std::int32_t a = index(), b = index(), c = index();
-    std::int64_t s = static_cast<std::int64_t>(CodeTable[a]) + CodeTable[b] + CodeTable[c] - StirState::counter1;
-    s = static_cast<std::int32_t>(static_cast<std::uint32_t>(s));
-    s = static_cast<std::int32_t>(static_cast<std::uint32_t>(s * StirState::value1));
-    s = s / (StirState::counter2 / 2 + 1);
-    s = static_cast<std::int32_t>(static_cast<std::uint32_t>(s + StirState::value2));
-    std::int64_t p = s < 0 ? -s : s;
-    while (p >= static_cast<std::int64_t>(candidates.size())) {
-        p /= 2;
-        if (RandomSource::Next() % 2 == 1) ++p;
-        else if (RandomSource::Next() % 2 == 1) --p;
+    const PickVector vectors[] = {
+        {"stir at zero picks the first candidate", 1u, {0, 0, 0, 0}, TableKind::Known, 1, {false, false},
+         kDefaultSpecialCharSet, "aaaaaaaa", 0x755CE4335C857DA5ull},
+        {"all classes", 4711u, {17, 733, 401, 29}, TableKind::Known, 63, {false, false}, kDefaultSpecialCharSet,
+         "I~w\xFCv(\xA7r", 0xF6A8CF27AB62934Aull},
+        {"sums and products wrap", 0xDEADBEEFu, {999, 1000, 3, 1000}, TableKind::NearMax, 63, {false, false},
+         kDefaultSpecialCharSet, "}#$Ux\xFCK1", 0x956512994A40C93Cull},
+        {"negative entries, 99 acts like 35", 12345u, {1000, 997, 0, 1000}, TableKind::Negative, 99, {false, false},
+         kDefaultSpecialCharSet, "JpKvNDTp", 0x792FF4AFD1AED2CFull},
+        {"umlauts alone ignore the policy", 2024u, {500, 1000, 1000, 0}, TableKind::Extremes, 16, {true, true},
+         kDefaultSpecialCharSet, "\xD6\xF6\xFC\xFC\xF6\xE4\xF6\xF6", 0xC07B4F324461411Full},
+        {"17 with always upper", 78u, {3, 617, 88, 5}, TableKind::Known, 17, {false, true}, kDefaultSpecialCharSet,
+         "\xDC\xDCxwqvjy", 0xCA293ED9C2D78F21ull},
+        {"17 with both switches", 77u, {3, 617, 88, 5}, TableKind::Known, 17, {true, true}, kDefaultSpecialCharSet,
+         "xtnttsig", 0x2CE4B6D44083C6D4ull},
+        {"48 with always lower", 80u, {3, 617, 88, 5}, TableKind::Known, 48, {true, false}, kDefaultSpecialCharSet,
+         "SFSMBO\xFC\xF6", 0xCCA68ECD4949DE7Cull},
+        {"49 without policy", 9u, {250, 999, 7, 123}, TableKind::Negative, 49, {false, false}, kDefaultSpecialCharSet,
+         "L\xE4" "AfkMGf", 0x43C38CF81B3322EBull},
+        {"17 without policy", 78u, {3, 617, 88, 5}, TableKind::Known, 17, {false, false}, kDefaultSpecialCharSet,
+         "\xF6\xF6xwqvjy", 0xCA293ED9C2D78F21ull},
+        {"custom special set", 31337u, {250, 999, 7, 123}, TableKind::NearMax, 4, {false, false}, "x!x\xA7",
+         "x\xA7xx!\xA7\xA7x", 0xEE95D4B56939C966ull},
+        {"digits, extreme table", 0xFFFFFFFFu, {999, 1000, 3, 1000}, TableKind::Extremes, 2, {false, false},
+         kDefaultSpecialCharSet, "80010292", 0x12253FAD82CFB06Dull},
+        {"space", 555u, {250, 999, 7, 123}, TableKind::NearMax, 8, {false, false}, kDefaultSpecialCharSet,
+         "        ", 0x72035760E6B70910ull},
+    };
+    for (const auto& v : vectors) {
+        SCOPED_TRACE(v.name);
+        EngineInputs in;
+        in.seed = v.seed;
+        in.stir = v.stir;
+        in.table = MakeTable(v.table);
+        in.alwaysLower = v.policy.alwaysLower;
+        in.alwaysUpper = v.policy.alwaysUpper;
+        in.special = v.special;
+        InstallInEngine(in);
+        std::string picks;
+        for (int i = 0; i < 8; ++i) picks += PickCharacter(v.flags);
+        EXPECT_EQ(picks, v.picks);
+        EXPECT_EQ(RandomSource::state, v.stateAfter);
     }
-    return candidates[static_cast<std::size_t>(p)];
 }
 
-TEST_F(CommonTest, PickFollowsTheDocumentedDrawOrder) {
-    struct TableCase { const char* name; std::int32_t base; std::int32_t step; };
-    const TableCase tables[] = {
-        {"generator range", 20, 1},
-        {"wrapping sums and products", 2147483000, 977},
-        {"negative entries", -2147483647, 12345},
+// Many random inputs, every class combination: the engine's picks and draws
+// must be those of the step-by-step reference.
+TEST_F(CommonTest, PicksMatchTheNaiveReference) {
+    std::mt19937 rng(20240611);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto randomSet = [&] {
+        std::string set(static_cast<std::size_t>(uniform(1, 300)), ' ');
+        for (char& ch : set) ch = static_cast<char>(uniform(1, 255));
+        return set;
     };
-    for (const auto& t : tables) {
-        SCOPED_TRACE(t.name);
-        for (int i = 0; i < kCodeTableSize; ++i) {
-            CodeTable[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.base) +
-                                                     static_cast<std::uint32_t>(i * t.step));
+    const std::int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+    for (int round = 0; round < 150; ++round) {
+        EngineInputs in;
+        in.seed = static_cast<std::uint32_t>(rng());
+        in.stir = {uniform(0, 1000), uniform(0, 1000), uniform(0, 1000), uniform(0, 1000)};
+        for (auto& entry : in.table) {
+            switch (round % 3) {
+                case 0: entry = uniform(20, 200); break;
+                case 1: entry = static_cast<std::int32_t>(rng()); break;
+                default: entry = extremes[uniform(0, 6)]; break;
+            }
         }
-        StirState::counter1 = 999;
-        StirState::value1 = 1000;
-        StirState::counter2 = 3;
-        StirState::value2 = 1000;
-        for (CharClassFlags flags : {1, 8, 16, 63}) {
-            RandomSource::Seed(12345);
-            const std::string candidates = Candidates(flags);
-            const char expected = ReferencePick(candidates);
-            const std::uint64_t afterReference = RandomSource::state;
-            RandomSource::Seed(12345);
-            EXPECT_EQ(PickCharacter(flags), expected) << "flags " << flags;
-            EXPECT_EQ(RandomSource::state, afterReference) << "flags " << flags;
+        in.alwaysLower = uniform(0, 1) == 1;
+        in.alwaysUpper = uniform(0, 1) == 1;
+        in.special = randomSet();
+        InstallInEngine(in);
+        naive::World world = NaiveWorld(in);
+
+        for (CharClassFlags classes = 0; classes < 64; ++classes) {
+            // Higher bits, the sign bit among them, must not matter.
+            CharClassFlags flags = classes;
+            if (round % 4 == 1) flags |= uniform(1, 0x1FFFFFF) << 6;
+            if (round % 4 == 2) flags |= INT32_MIN;
+            const char expected = naive::Pick(world, flags);
+            ASSERT_EQ(PickCharacter(flags), expected) << "round " << round << ", flags " << flags;
+            ASSERT_EQ(RandomSource::state, world.generator.state) << "round " << round << ", flags " << flags;
+            if (classes % 5 == 0) {
+                StirState::Tick1();
+                naive::Tick1(world);
+            }
+            if (classes % 7 == 0) {
+                StirState::Tick2();
+                naive::Tick2(world);
+            }
+            if (classes == 40) {
+                SpecialCharSet = world.special = randomSet();
+                UmlautPolicy.alwaysLower = world.policy.alwaysLower = !world.policy.alwaysLower;
+            }
         }
+        ASSERT_EQ(StirState::counter1, world.counter1);
+        ASSERT_EQ(StirState::value1, world.value1);
+        ASSERT_EQ(StirState::counter2, world.counter2);
+        ASSERT_EQ(StirState::value2, world.value2);
     }
 }
 
@@ -176,28 +268,22 @@ TEST_F(CommonTest, PicksStayInsideTheirClass) {
     }
 }
 
-std::string CodeFile(const std::string& magic, int entries, std::int32_t first) {
-    std::string bytes = magic;
-    for (int i = 0; i < entries; ++i) {
-        const auto v = static_cast<std::uint32_t>(first + i);
-        for (int k = 0; k < 4; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
-    }
-    return bytes;
-}
-
 TEST_F(CommonTest, LoadCodeTableAcceptsTheMagicAndReadsLittleEndianEntries) {
     TempDir dir;
     const std::string path = dir.File("VELKORAN.COD");
-    WriteBytes(path, CodeFile("VELKORAN10CODE", 100, -50) + "trailing bytes are ignored");
+    WriteBytes(path, TableBytes(KnownTable()));
     ASSERT_EQ(LoadCodeTable(path), 0);
-    for (int i = 0; i < kCodeTableSize; ++i) ASSERT_EQ(CodeTable[i], -50 + i);
+    for (int i = 0; i < kCodeTableSize; ++i) ASSERT_EQ(CodeTable[i], KnownTable()[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(CommonTest, LoadCodeTableRejectsWrongFilesAndKeepsTheTable) {
-    struct RejectCase { const char* name; std::string bytes; };
+    struct RejectCase {
+        const char* name;
+        std::string bytes;
+    };
     const RejectCase cases[] = {
-        {"other letter case", CodeFile("velkoran10code", 100, 1)},
-        {"zero byte in magic", CodeFile(std::string("VELKORAN\0" "0CODE", 14), 100, 1)},
+        {"other letter case", TableBytes(KnownTable(), 100, "velkoran10code")},
+        {"zero byte in magic", TableBytes(KnownTable(), 100, std::string("VELKORAN\0" "0CODE", 14))},
         {"shorter than the magic", "VELKORAN10COD"},
         {"empty file", ""},
     };
@@ -216,24 +302,41 @@ TEST_F(CommonTest, LoadCodeTableRejectsWrongFilesAndKeepsTheTable) {
 TEST_F(CommonTest, ReadOnlyCodeTableCountsAsMissing) {
     TempDir dir;
     const std::string path = dir.File("VELKORAN.COD");
-    WriteBytes(path, CodeFile("VELKORAN10CODE", 100, 20));
+    WriteBytes(path, TableBytes(KnownTable()));
     chmod(path.c_str(), 0444);
     EXPECT_EQ(LoadCodeTable(path), -1);
     EXPECT_EQ(CodeTable[0], 0);
 }
 
-TEST_F(CommonTest, ShortCodeTableReplacesOnlyTheBytesItHolds) {
+// A file of any length from the magic on loads; it replaces exactly the
+// bytes it holds. KnownTable's entry 99 is 199 (0xC7), entry 3 is 69 (0x45).
+TEST_F(CommonTest, CodeTableFileLengthDecidesWhichBytesAreReplaced) {
+    struct LengthCase {
+        const char* name;
+        std::string bytes;
+        std::int32_t entry3;
+        std::int32_t entry4;
+        std::int32_t entry99;
+    };
+    const std::string whole = TableBytes(KnownTable());
+    const LengthCase cases[] = {
+        {"magic only", whole.substr(0, 14), 0x11223344, 0x11223344, 0x11223344},
+        {"three entries and two bytes", whole.substr(0, 14 + 12 + 2), 0x11220045, 0x11223344, 0x11223344},
+        {"413 bytes: last entry keeps its top byte", whole.substr(0, 413), 0x45, KnownTable()[4], 0x110000C7},
+        {"414 bytes", whole, 0x45, KnownTable()[4], 0xC7},
+        {"longer file: extra bytes ignored", whole + "\xFF\xFF\xFF", 0x45, KnownTable()[4], 0xC7},
+    };
     TempDir dir;
     const std::string path = dir.File("VELKORAN.COD");
-    for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = 0x11223344;
-    // Three whole entries and two bytes of the fourth.
-    WriteBytes(path, CodeFile("VELKORAN10CODE", 3, 100) + std::string("\xAA\xBB", 2));
-    ASSERT_EQ(LoadCodeTable(path), 0);
-    EXPECT_EQ(CodeTable[0], 100);
-    EXPECT_EQ(CodeTable[2], 102);
-    EXPECT_EQ(CodeTable[3], 0x1122BBAA);
-    EXPECT_EQ(CodeTable[4], 0x11223344);
-    EXPECT_EQ(CodeTable[99], 0x11223344);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = 0x11223344;
+        WriteBytes(path, c.bytes);
+        ASSERT_EQ(LoadCodeTable(path), 0);
+        EXPECT_EQ(CodeTable[3], c.entry3);
+        EXPECT_EQ(CodeTable[4], c.entry4);
+        EXPECT_EQ(CodeTable[99], c.entry99);
+    }
 }
 
 }  // namespace

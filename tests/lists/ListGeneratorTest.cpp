@@ -53,19 +53,19 @@ PasswordRequest Options(CharClassFlags flags, int min, int max) {
     return request;
 }
 
-// Collects the lines and stops a run after a number of attempts.
+// Collects the lines and stops a run once the event loop has had a number
+// of turns (one after every candidate, one more after every accepted line).
 struct Recorder {
     std::vector<std::string> lines;
     std::vector<std::string> progress;
-    long long candidates = 0;
-    long long cancelAfter = -1;
+    long long turns = 0;
+    long long cancelAfterTurns = -1;
 
     ListRunHooks Hooks() {
         ListRunHooks hooks;
         hooks.appendLine = [this](const std::string& line) { lines.push_back(line); };
-        // Two turns of the event loop per candidate: count the first of each pair.
         hooks.processEvents = [this] { ++turns; };
-        hooks.cancelRequested = [this] { return cancelAfter >= 0 && turns / 2 >= cancelAfter; };
+        hooks.cancelRequested = [this] { return cancelAfterTurns >= 0 && turns >= cancelAfterTurns; };
         hooks.progress = [this](int accepted, int count, int percent) {
             progress.push_back(std::to_string(percent) + " " + std::to_string(accepted) + "/" +
                                std::to_string(count));
@@ -73,7 +73,41 @@ struct Recorder {
         hooks.formatters = IsoFormatters();
         return hooks;
     }
-    long long turns = 0;
+};
+
+// Feeds a run the one-character candidates of a script, in order. With the
+// stir values at 0 a pick takes the first candidate, so the pattern "\04"
+// yields the first special character; the turn of the event loop right after
+// each candidate sets the special characters for the next one. A run that
+// asks for more candidates than the script holds is cancelled.
+struct ScriptedCandidates {
+    std::string script;
+    std::vector<std::string> lines;
+    std::size_t built = 0;
+    bool appendedSinceTurn = false;
+
+    explicit ScriptedCandidates(std::string candidates) : script(std::move(candidates)) {
+        StirState::Reset();
+        SpecialCharSet = script.substr(0, 1);
+    }
+
+    ListRunHooks Hooks() {
+        ListRunHooks hooks;
+        hooks.appendLine = [this](const std::string& line) {
+            lines.push_back(line);
+            appendedSinceTurn = true;
+        };
+        hooks.processEvents = [this] {
+            if (appendedSinceTurn) {  // the turn after an accepted line
+                appendedSinceTurn = false;
+                return;
+            }
+            ++built;
+            if (built < script.size()) SpecialCharSet = script.substr(built, 1);
+        };
+        hooks.cancelRequested = [this] { return built > script.size(); };
+        return hooks;
+    }
 };
 
 class ListGeneratorTest : public ::testing::Test {
@@ -89,6 +123,7 @@ protected:
     }
     void TearDown() override {
         ResetCodeTable();
+        ResetCharacterSettings();
         StirState::Reset();
     }
 };
@@ -108,9 +143,13 @@ TEST_F(ListGeneratorTest, CapsMinimumDifferencesAtWhatTheSettingsDeliver) {
     struct CapCase { const char* name; PasswordRequest request; int m; int expected; };
     const CapCase cases[] = {
         {"options: shortest length", Options(63, 6, 16), 10, 6},
+        {"options: one above the length", Options(63, 6, 16), 7, 6},
+        {"options: at the length", Options(63, 6, 16), 6, 6},
         {"options: below the length", Options(63, 6, 16), 4, 4},
         {"options: swapped lengths use the shorter", Options(63, 12, 4), 10, 4},
         {"pattern: two elements", Pattern("\\01AAA$02"), 5, 2},
+        {"pattern: one above the elements", Pattern("\\01AAA$02"), 3, 2},
+        {"pattern: at the elements", Pattern("\\01AAA$02"), 2, 2},
         {"pattern: digits are no literal", Pattern("\\10\\20"), 5, 2},
         {"pattern: literals only", Pattern("\\00$00"), 3, 0},
         {"pattern: empty", Pattern(""), 3, 0},
@@ -119,8 +158,46 @@ TEST_F(ListGeneratorTest, CapsMinimumDifferencesAtWhatTheSettingsDeliver) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CapMinimumDifferences(c.request, c.m), c.expected);
     }
-    EXPECT_EQ(CapWindow(5, 10), 5);
-    EXPECT_EQ(CapWindow(10, 5), 5);
+}
+
+TEST_F(ListGeneratorTest, CapsWindowAtTheCount) {
+    struct WindowCase {
+        int count;
+        int window;
+        int expected;
+    };
+    const WindowCase cases[] = {
+        {5, 10, 5}, {5, 6, 5}, {5, 5, 5}, {5, 4, 4}, {999, 999, 999}, {1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CapWindow(c.count, c.window), c.expected) << "count " << c.count << ", N " << c.window;
+    }
+}
+
+// With M = 1, a one-character candidate is rejected exactly when it equals
+// one of the passwords compared with. Each script accepts N different
+// passwords, then offers the one N back (rejected), a new one, the newest
+// again (rejected, one back) and the first once more, now N + 1 back and
+// outside the window (accepted).
+TEST_F(ListGeneratorTest, WindowCoversExactlyTheLastNPasswords) {
+    for (int window : {1, 2, 5}) {
+        SCOPED_TRACE("N = " + std::to_string(window));
+        std::string first(static_cast<std::size_t>(window), ' ');
+        for (int i = 0; i < window; ++i) first[static_cast<std::size_t>(i)] = static_cast<char>('a' + i);
+        ScriptedCandidates scripted(first + "aZZa");
+        ListRunParams params;
+        params.request = Pattern("\\04");
+        params.count = window + 2;
+        params.window = window;
+        params.minDifferences = 1;
+        const ListRunResult result = RunPasswordList(params, scripted.Hooks());
+
+        EXPECT_EQ(result.outcome, ListRunOutcome::Complete);
+        EXPECT_EQ(result.attempts, window + 4);
+        std::vector<std::string> expected;
+        for (char c : first + "Za") expected.push_back(std::string(1, c) + "\r\n");
+        EXPECT_EQ(scripted.lines, expected);
+    }
 }
 
 TEST_F(ListGeneratorTest, LabelsOfEveryKind) {
@@ -195,7 +272,7 @@ TEST_F(ListGeneratorTest, AcceptedPasswordsKeepTheDifferenceRule) {
 TEST_F(ListGeneratorTest, HistoryComparesWholePasswords) {
     // Candidates differ only behind position 99; cut entries would reject all.
     Recorder recorder;
-    recorder.cancelAfter = 10000;
+    recorder.cancelAfterTurns = 20000;
     ListRunParams params;
     params.request = Pattern(std::string(120, 'x') + "\\02");
     params.count = 5;
@@ -207,7 +284,7 @@ TEST_F(ListGeneratorTest, HistoryComparesWholePasswords) {
 
 TEST_F(ListGeneratorTest, UnsatisfiableRunEndsOnlyByCancel) {
     Recorder recorder;
-    recorder.cancelAfter = 3000;
+    recorder.cancelAfterTurns = 6000;
     ListRunParams params;
     params.request = Pattern("\\01\\01");
     params.count = 50;
@@ -225,7 +302,7 @@ TEST_F(ListGeneratorTest, UnsatisfiableRunEndsOnlyByCancel) {
 
 TEST_F(ListGeneratorTest, CancelBeforeTheFirstPasswordAcceptsNothing) {
     Recorder recorder;
-    recorder.cancelAfter = 0;
+    recorder.cancelAfterTurns = 0;
     ListRunParams params;
     params.count = 10;
     const ListRunResult result = RunPasswordList(params, recorder.Hooks());
