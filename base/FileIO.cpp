@@ -50,6 +50,28 @@ int WriteAllTo(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Overwrites an existing file where no temporary file can be made beside it:
+// the whole content from the start, then the length, each step checked, and
+// the data on disk before it reports success.
+int WriteInPlace(const std::string& target, std::string_view bytes) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    std::size_t done = 0;
+    while (err == 0 && done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno != EINTR) err = errno;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (err == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
 // The rename lives in the directory, and only a synced directory keeps it.
 void SyncDirectory(const std::string& directory) {
     const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -105,7 +127,13 @@ int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNo
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) {
+        const int err = errno;
+        // A directory the user may not write can still hold files that are
+        // theirs: losing the write would cost them their data.
+        if ((err == EACCES || err == EPERM) && exists && !mustNotExist) return WriteInPlace(target, bytes);
+        return err;
+    }
 
     mode_t mode;
     if (exists) {

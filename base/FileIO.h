@@ -24,7 +24,9 @@ int ReadAll(const std::string& path, std::string& out);
 // keeps its permission bits; a symbolic link is followed, not replaced.
 // With `mustNotExist`, an existing target fails with EEXIST.
 // Once the new file has its name, the directory is synced too, so that a
-// finished write survives a power cut.
+// finished write survives a power cut. Where the directory refuses a new
+// file but the existing target may be written, the target is overwritten in
+// place instead (whole, checked and synced, though not atomically).
 int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false);
 
 // The reason of a failed file operation in German, for the user.

@@ -4,6 +4,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +26,50 @@ std::size_t EntriesIn(const std::string& dir) {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
     return n;
+}
+
+// Runs `write` as a user who may not create files in `dir` but owns `file`:
+// root passes every permission check, so as root the write runs in a child
+// under the unprivileged "nobody"; otherwise the directory loses its write bit.
+int WriteWhereTheDirectoryIsReadOnly(const std::string& dir, const std::string& file, mode_t fileMode,
+                                     const std::function<int()>& write) {
+    chmod(file.c_str(), fileMode);
+    if (geteuid() != 0) {
+        chmod(dir.c_str(), 0555);
+        const int result = write();
+        chmod(dir.c_str(), 0755);
+        return result;
+    }
+    constexpr uid_t kNobody = 65534;
+    chmod(dir.c_str(), 0755);
+    if (chown(file.c_str(), kNobody, kNobody) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
+        _exit(write());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(FileIO, ReadOnlyDirectoryStillTakesAFileThatMayBeWritten) {
+    struct Case { const char* name; mode_t mode; int result; const char* content; };
+    const Case cases[] = {
+        {"writable file: overwritten in place, whole", 0644, 0, "new"},
+        {"read-only file: refused and kept", 0444, EACCES, "old content that is longer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("VELKORAN.INI");
+        WriteBytes(path, "old content that is longer");
+        const int result = WriteWhereTheDirectoryIsReadOnly(dir.Path(), path, c.mode,
+                                                            [&path] { return fileio::WriteAtomically(path, "new"); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(ReadBytes(path), c.content);
+        EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"VELKORAN.INI"});
+    }
 }
 
 TEST(FileIO, ReplacesContentAndKeepsPermissions) {
