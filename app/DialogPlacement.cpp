@@ -4,17 +4,24 @@
 #include <QScreen>
 #include <QWidget>
 
-void CenterOverOwner(QWidget* dialog, const QWidget* owner, bool clampToZero) {
-    if (owner == nullptr) return;
-    const QRect frame = owner->frameGeometry();
+QPoint PlaceOverOwner(const QRect& ownerFrame, const QSize& ownerClient, const QSize& dialogClient,
+                      bool clampToZero) {
+    const QSize decoration = ownerFrame.size() - ownerClient;
+    const QSize dialogFrame = dialogClient + decoration;
     // Halves are truncated toward zero, which C++ division does.
-    int top = frame.top() + (frame.height() - dialog->height()) / 2;
-    int left = frame.left() + (frame.width() - dialog->width()) / 2;
+    int top = ownerFrame.top() + (ownerFrame.height() - dialogFrame.height()) / 2;
+    int left = ownerFrame.left() + (ownerFrame.width() - dialogFrame.width()) / 2;
     if (clampToZero) {
         top = top < 0 ? 0 : top;
         left = left < 0 ? 0 : left;
     }
-    dialog->move(left, top);
+    return {left, top};
+}
+
+void CenterOverOwner(QWidget* dialog, const QWidget* owner, bool clampToZero) {
+    if (owner == nullptr) return;
+    // move() places a window's outer frame, as the result is meant.
+    dialog->move(PlaceOverOwner(owner->frameGeometry(), owner->size(), dialog->size(), clampToZero));
 }
 
 void CenterOnScreen(QWidget* dialog) {
