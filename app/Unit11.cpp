@@ -9,8 +9,8 @@
 
 TLoading::TLoading() : QWidget(nullptr), ui(std::make_unique<Ui::TLoading>()) {
     ui->setupUi(this);
-    // No system menu and no close box: the user cannot close it.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    // No title bar at all: nothing to close it with, and no caption to cut.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFont(DialogFont());
     ui->Label2->setFont(DialogFont(true));
     setFixedSize(280, 192);

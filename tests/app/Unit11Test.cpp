@@ -17,8 +17,9 @@ TEST(SplashWindow, ShowsItsDesignAndCannotBeClosed) {
     EXPECT_EQ(splash.findChild<QLabel*>("Label2")->text(), "Bitte haben Sie einen Augenblick Geduld!");
     EXPECT_TRUE(splash.findChild<QLabel*>("Label2")->font().bold());
     EXPECT_EQ(splash.findChild<QLabel*>("Info")->geometry(), QRect(8, 168, 265, 17));
-    EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    // A splash window without any title bar.
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(splash.windowType(), Qt::SplashScreen);
     EXPECT_TRUE(splash.StaysOnTop());
 }
 
@@ -33,6 +34,7 @@ TEST(SplashWindow, SwitchesLayersAndStaysVisible) {
     splash.SetStayOnTop(true);
     EXPECT_TRUE(splash.StaysOnTop());
     EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
 TEST(SplashWindow, ShownOnlyWhenStartWindowIsOne) {
