@@ -1,9 +1,12 @@
 #include "app/Platform.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 #include "app/HelpViewer.h"
@@ -69,4 +72,17 @@ ScopedPlatform::~ScopedPlatform() { current = previous_; }
 void ReportSettingsWriteError(QWidget* owner, int error) {
     CurrentPlatform().ShowMessage(owner, QString::fromStdString(SettingsWriteErrorMessage(SettingsFile, error)),
                                   QStringLiteral("Fehler"), MessageIcon::Warning);
+}
+
+bool LoadQtTranslations() {
+    static QTranslator* translator = nullptr;
+    if (translator != nullptr) return true;
+    auto* candidate = new QTranslator(QCoreApplication::instance());
+    if (!candidate->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
 }

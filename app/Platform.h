@@ -51,6 +51,11 @@ private:
     Platform* previous_;
 };
 
+// Loads Qt's own German texts (standard buttons, file and print dialogs,
+// shortcut names such as "Strg+Z"), whatever the system's language: the
+// program speaks German. False when the translation is not installed.
+bool LoadQtTranslations();
+
 // Tells the user that the settings file could not be written, and why.
 void ReportSettingsWriteError(QWidget* owner, int error);
 

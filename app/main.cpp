@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     Q_INIT_RESOURCE(velkoran);
     SetProgramDirectory(FindProgramDirectory());
     VelkoranApplication app(argc, argv);
+    LoadQtTranslations();
     LoadProgramFonts();
 
     std::unique_ptr<TLoading> splash = ShowSplashIfWanted(SettingsFile);

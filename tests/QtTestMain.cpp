@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/Platform.h"
 #include "app/Fonts.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As the program does: Qt's own texts in German.
+    LoadQtTranslations();
     LoadProgramFonts();
     return RUN_ALL_TESTS();
 }
