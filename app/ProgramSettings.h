@@ -18,7 +18,7 @@ inline constexpr const char* kSectionLists = "Listen";
 inline constexpr const char* kKeySpecialCharSet = "Sonderzeichen_Auswahl";
 
 // Buffer lengths of the text reads (capacity + terminator).
-inline constexpr std::size_t kPatternKeyBuffer = 999;        // "Muster": 998 characters
+inline constexpr std::size_t kPatternKeyBuffer = kPatternCapacity + 1;  // "Muster": what the field holds
 inline constexpr std::size_t kSpecialCharKeyBuffer = 260;    // "Sonderzeichen_Auswahl": 259
 
 // Everything the main window restores at start-up and saves at its close.
@@ -35,7 +35,7 @@ struct MainWindowSettings {
     UmlautPolicyData umlautPolicy;
     std::int32_t minimum = 6;
     std::int32_t maximum = 16;
-    std::string pattern;                                 // Windows-1252, at most 998 read
+    std::string pattern;                                 // Windows-1252, at most 1499 read
     std::string specialCharSet = kDefaultSpecialCharSet; // never empty
     ListSettingsData lists;
     bool pluginsDisabled = false;

@@ -1,5 +1,6 @@
 #include "app/QtText.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
@@ -41,19 +42,38 @@ QString UnstorableCharacterMessage(char32_t character) {
     return QString::fromStdString(cp1252::DescribeError(error));
 }
 
-void GuardProgramText(QLineEdit* edit) {
+QString TooLongMessage(int capacity, int length) {
+    return QStringLiteral("Dieses Feld nimmt höchstens %1 Zeichen auf; der Text hätte %2 Zeichen. "
+                          "Er wurde nicht übernommen.")
+        .arg(capacity)
+        .arg(length);
+}
+
+void GuardProgramText(QLineEdit* edit, int capacity) {
     // The last text the field held that the program can store.
     auto accepted = std::make_shared<QString>(edit->text());
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, accepted](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, accepted, capacity](const QString& text) {
         char32_t bad = 0;
-        if (IsProgramText(text, &bad)) {
+        QString refusal;
+        if (!IsProgramText(text, &bad)) {
+            refusal = UnstorableCharacterMessage(bad);
+        } else if (capacity > 0 && text.size() > capacity) {
+            refusal = TooLongMessage(capacity, static_cast<int>(text.size()));
+        } else {
             *accepted = text;
             return;
         }
         const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - accepted->size());
         edit->setText(*accepted);
         edit->setCursorPosition(std::max(0, cursor));
-        CurrentPlatform().ShowMessage(edit->window(), UnstorableCharacterMessage(bad), QStringLiteral("Fehler"),
-                                      MessageIcon::Warning);
+        CurrentPlatform().ShowMessage(edit->window(), refusal, QStringLiteral("Fehler"), MessageIcon::Warning);
     });
+}
+
+QChar TypedCharacter(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Backspace) return QLatin1Char('\b');
+    if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return {};
+    const QString text = event.text();
+    if (text.isEmpty() || !text.front().isPrint()) return {};
+    return text.front();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Windows-1252 bytes to a QString.
@@ -21,7 +22,16 @@ bool IsProgramText(const QString& text, char32_t* bad = nullptr);
 // A German message naming a character the program cannot store.
 QString UnstorableCharacterMessage(char32_t character);
 
+// A German message for text longer than a field's capacity.
+QString TooLongMessage(int capacity, int length);
+
 // Refuses an edit of `edit` that would put a character into it that the
-// program cannot store (outside Windows-1252, or a line break): the field
-// keeps its previous text and the user is told which character it was.
-void GuardProgramText(QLineEdit* edit);
+// program cannot store (outside Windows-1252, or a line break), or, with a
+// capacity, more characters than it holds: the field keeps its previous
+// text and the user is told why. Nothing is cut or replaced silently.
+void GuardProgramText(QLineEdit* edit, int capacity = 0);
+
+// The character a key press types, as a key filter sees it: a printable
+// character, or backspace; null for editing keys such as Delete (which X11
+// sends with the text 0x7F), arrows, function keys and shortcuts.
+QChar TypedCharacter(const QKeyEvent& event);

@@ -79,9 +79,10 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
         field->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(field, &QWidget::customContextMenuRequested, this,
                 [this, field](const QPoint& pos) { ShowEditMenu(field, field->mapToGlobal(pos)); });
-        GuardProgramText(field);
     }
-    ui->Vorgabetext->setMaxLength(static_cast<int>(kPatternCapacity));
+    GuardProgramText(ui->Passwort);
+    // A longer pattern is refused with a message, never cut.
+    GuardProgramText(ui->Vorgabetext, static_cast<int>(kPatternCapacity));
 
     ui->StaticText1->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
     ui->StaticText1->installEventFilter(this);
@@ -382,7 +383,9 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) { popupMenu1_->exec(even
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->StaticText1 &&
         (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A click is a release over the link; one dragged away is no click.
+        if (mouse->button() == Qt::LeftButton && ui->StaticText1->rect().contains(mouse->position().toPoint())) {
             StaticText1Click();
             return true;
         }
@@ -399,23 +402,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const bool lengthField = field == LineEditOf(ui->UpDown1) || field == LineEditOf(ui->UpDown2);
-    // Shortcuts and the dialog keys are no typed characters.
-    if (!lengthField || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) return false;
-    switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false;
-        default:
-            break;
-    }
-    const QChar typed = key->key() == Qt::Key_Backspace ? QLatin1Char('\b')
-                        : key->text().isEmpty()         ? QChar()
-                                                        : key->text().front();
-    if (typed.isNull()) return false;  // arrows, Delete, Home: no character
-    return !Edit1KeyPress(field, typed);
+    if (!lengthField) return false;
+    // Only typed characters meet the filter; Delete, arrows, Enter, Escape,
+    // Tab and shortcuts do what they always do.
+    const QChar typed = TypedCharacter(*key);
+    return !typed.isNull() && !Edit1KeyPress(field, typed);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -26,7 +26,8 @@ TDlg_Sonderzeichen::TDlg_Sonderzeichen(QWidget* owner)
     setFixedSize(size());
 
     ui->Edit1->setText(FromProgramText(SpecialCharSet));
-    GuardProgramText(ui->Edit1);
+    // A longer set is refused with a message, never cut.
+    GuardProgramText(ui->Edit1, static_cast<int>(kSpecialCharSetCapacity));
 
     connect(ui->Button1, &QPushButton::clicked, this, &TDlg_Sonderzeichen::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TDlg_Sonderzeichen::Button2Click);

@@ -89,8 +89,9 @@ bool TCodetabelle::HandleKey(const QKeyEvent& event) {
     }
     // Which key it was does not matter, only that it typed something; this
     // includes Escape and Return, which therefore neither close the dialog
-    // nor press a button.
-    if (event.text().isEmpty()) return false;
+    // nor press a button. Delete types nothing, though X11 sends it with the
+    // text 0x7F.
+    if (event.text().isEmpty() || event.key() == Qt::Key_Delete) return false;
     FormKeyPress();
     return true;
 }

@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev fonts-wine fonts-liberation2
+    qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation2
 )
 if [[ ${1:-} == --walk ]]; then
-    packages+=(xvfb xauth xdotool x11-utils openbox imagemagick)
+    packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick)
 fi
 
 missing=()

@@ -68,6 +68,18 @@ click() {  # window, x, y in client coordinates
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+# The client area's centre in screen coordinates, "X Y".
+centre() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"] + int(v["WIDTH"] / 2), v["Y"] + int(v["HEIGHT"] / 2)}'
+}
+check() {  # what, condition...
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failed=1; fi
+}
+near() { (( ${1#-} <= 1 )); }
+centred() { near "$1" && near "$2"; }
+failed=0
 
 "$work/program/velkoran" &
 app=$!
@@ -87,8 +99,26 @@ focus "$main"
 xdotool key Return
 shot hauptfenster-optionen "$main"
 
+# The length fields by keyboard, as X11 sends the keys: Delete removes the
+# digit after the caret, and the password gets the typed length.
+click "$main" 200 90   # "Mindestens" (6)
+xdotool key Home Delete 9
+click "$main" 312 90   # ", maximal" (16)
+xdotool key Home Delete Delete 9 Return
+click "$main" 150 197  # the password field
+xdotool key ctrl+a ctrl+c
+password=$(until_ok xclip -o -selection clipboard && xclip -o -selection clipboard)
+check "Delete edits the length fields (password \"$password\" has ${#password} characters)" test "${#password}" -eq 9
+click "$main" 200 90   # back to 6 to 16 for the pictures
+xdotool key ctrl+a 6
+click "$main" 312 90
+xdotool key ctrl+a 1 6
+
 click "$main" 246 70  # the "(Auswahl)" link
 special=$(window "Sonderzeichen-Auswahl")
+read -r mx my < <(centre "$main")
+read -r sx sy < <(centre "$special")
+check "the dialog is centred over the main window (main $mx,$my; dialog $sx,$sy)" centred $((sx - mx)) $((sy - my))
 shot sonderzeichen "$special"
 focus "$special"
 xdotool key Escape
@@ -110,3 +140,4 @@ until_ok gone "Velkoran-Hilfe"
 focus "$main"
 xdotool key Escape
 wait "$app" || true
+exit "$failed"

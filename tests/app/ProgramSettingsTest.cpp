@@ -71,10 +71,11 @@ TEST_F(ProgramSettingsTest, ExactValueOneRules) {
 }
 
 TEST_F(ProgramSettingsTest, TextKeysAreCutToTheirCapacity) {
-    WriteBytes(path, "[Einstellungen]\r\nMuster=" + std::string(1200, 'm') + "\r\nSonderzeichen_Auswahl=" +
+    // "Muster" holds what the pattern field holds: 1499 characters.
+    WriteBytes(path, "[Einstellungen]\r\nMuster=" + std::string(1600, 'm') + "\r\nSonderzeichen_Auswahl=" +
                          std::string(300, '#') + "\r\n");
     const MainWindowSettings s = ReadMainWindowSettings(path);
-    EXPECT_EQ(s.pattern, std::string(998, 'm'));
+    EXPECT_EQ(s.pattern, std::string(1499, 'm'));
     EXPECT_EQ(s.specialCharSet, std::string(259, '#'));
 }
 

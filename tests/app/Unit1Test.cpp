@@ -73,7 +73,6 @@ public:
     QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
     QAction* Action(const char* name) { return Child<QAction>(name); }
 
-protected:
     TempDir dir;
     FakePlatform platform;
     ScopedPlatform installed{platform};
@@ -572,7 +571,126 @@ TEST_F(MainWindowTest, RefusesCharactersOutsideWindows1252) {
     EXPECT_EQ(pattern->text(), "ab");
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].text.find("ł"), std::string::npos);
-    EXPECT_EQ(pattern->maxLength(), 1499);
+}
+
+TEST_F(MainWindowTest, PatternFieldTakes1499CharactersAndRefusesALongerPasteWhole) {
+    Open();
+    QLineEdit* pattern = Field("Vorgabetext");
+    const QString full = QString("\\01") + QString(1496, QChar('a'));
+    pattern->insert(full);
+    ASSERT_EQ(pattern->text().size(), 1499);
+    EXPECT_TRUE(platform.messages.empty());
+    pattern->clear();
+    pattern->insert(full + "bc");
+    EXPECT_EQ(pattern->text(), "");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "Dieses Feld nimmt höchstens 1499 Zeichen auf; der Text hätte 1501 Zeichen. Er wurde nicht übernommen.");
+
+    // The whole pattern survives a restart.
+    pattern->setText(full);
+    form->close();
+    Open();
+    EXPECT_EQ(Field("Vorgabetext")->text(), full);
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseGenerates) {
+    WriteCodeTable();
+    ASSERT_EQ(LoadCodeTable(), 0);
+    Open();
+    form->show();
+    struct Case { const char* button; std::function<void(MainWindowTest&)> check; };
+    int dialogs = 0;
+    const Case cases[] = {
+        {"Button1", [&dialogs](MainWindowTest&) { EXPECT_EQ(dialogs, 1); }},
+        {"Button3", [](MainWindowTest& t) { EXPECT_EQ(t.platform.helpTopics, std::vector<int>{6}); }},
+        {"Button5", [](MainWindowTest&) {}},
+        {"Button4", [](MainWindowTest& t) { EXPECT_FALSE(t.form->isVisible()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Field("Passwort")->setText("alt");
+        if (std::string(c.button) == "Button1") {
+            WhenModal([&dialogs](QWidget* modal) {
+                ++dialogs;
+                modal->close();
+            });
+        }
+        Button(c.button)->setFocus();
+        QTest::keyClick(Button(c.button), Qt::Key_Return);
+        EXPECT_EQ(Field("Passwort")->text(), "alt");
+        c.check(*this);
+    }
+}
+
+TEST_F(MainWindowTest, EditingKeysAreNoTypedCharactersInTheLengthFields) {
+    Open();
+    QSpinBox* upDown1 = Child<QSpinBox>("UpDown1");
+    QLineEdit* edit1 = Field("Edit1");
+    struct Case { const char* name; Qt::Key key; QString text; QString expected; };
+    const Case cases[] = {
+        // X11 sends Delete with the text 0x7F.
+        {"Delete", Qt::Key_Delete, QString(QChar(0x7F)), "2"},
+        {"Backspace at the start", Qt::Key_Backspace, QString(QChar('\b')), "12"},
+        {"Up steps the spinner", Qt::Key_Up, QString(), "13"},
+        {"End moves the caret", Qt::Key_End, QString(), "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        upDown1->setValue(12);
+        edit1->deselect();
+        edit1->setCursorPosition(0);
+        QTest::sendKeyEvent(QTest::Click, upDown1, c.key, c.text, Qt::NoModifier);
+        EXPECT_EQ(edit1->text(), c.expected);
+    }
+}
+
+TEST_F(MainWindowTest, FullStopStandsInTheLengthFieldAndTheValueIsReadWithoutIt) {
+    Open();
+    QSpinBox* upDown1 = Child<QSpinBox>("UpDown1");
+    QLineEdit* edit1 = Field("Edit1");
+    upDown1->setValue(7);
+    edit1->deselect();
+    edit1->setCursorPosition(1);
+    QTest::keyClick(upDown1, Qt::Key_Period);
+    EXPECT_EQ(edit1->text(), "7.");
+    upDown1->interpretText();
+    EXPECT_EQ(upDown1->value(), 7);
+    edit1->setText("1.5");
+    upDown1->interpretText();
+    EXPECT_EQ(upDown1->value(), 15);
+}
+
+TEST_F(MainWindowTest, LinkOpensOnlyOnAClickReleasedOverIt) {
+    WriteCodeTable();
+    Open();
+    form->show();
+    QWidget* link = Child<QWidget>("StaticText1");
+    int dialogs = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++dialogs;
+            modal->close();
+        }
+    });
+    closer.start();
+    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-40, 30));  // dragged off the link
+    EXPECT_EQ(dialogs, 0);
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs, 1);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &doubleClick);
+    EXPECT_EQ(dialogs, 2);
+}
+
+TEST_F(MainWindowTest, QtsOwnTextsAreGerman) {
+    Open();
+    EXPECT_EQ(Action("Rckgngig1")->shortcut().toString(QKeySequence::NativeText), "Strg+Z");
+    EXPECT_EQ(Action("Lschen1")->shortcut().toString(QKeySequence::NativeText), "Strg+Entf");
 }
 
 TEST_F(MainWindowTest, SplashShowsTheStartUpStages) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "FakePlatform.h"
@@ -99,7 +100,6 @@ TEST_F(SonderzeichenTest, LayoutFollowsTheDesign) {
     EXPECT_TRUE(intro->wordWrap());
     EXPECT_TRUE(intro->text().startsWith(QString::fromUtf8("Im nachfolgenden Feld können Sie")));
     EXPECT_EQ(dialog->findChild<QLabel*>("StaticText2")->buddy(), Edit(*dialog));
-    EXPECT_EQ(Edit(*dialog)->maxLength(), static_cast<int>(kSpecialCharSetCapacity));
     EXPECT_TRUE(Button(*dialog, "Button1")->isDefault());
 }
 
@@ -207,13 +207,38 @@ TEST_F(SonderzeichenTest, ASetTheFileCannotTakeIsInForceAndTheUserIsTold) {
     EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nSonderzeichen_Auswahl=xyz\r\n");
 }
 
-TEST_F(SonderzeichenTest, FieldRefusesA260thCharacter) {
+TEST_F(SonderzeichenTest, FieldRefusesA260thCharacterTypedOrPasted) {
     auto dialog = Open();
     const QString full(static_cast<int>(kSpecialCharSetCapacity), QChar('x'));
     Retype(*dialog, full);
     ASSERT_EQ(Edit(*dialog)->text(), full);
+    ASSERT_TRUE(platform.messages.empty());
     QTest::keyClick(Edit(*dialog), 'y');
     EXPECT_EQ(Edit(*dialog)->text(), full);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].caption, "Fehler");
+
+    // A paste that would not fit is refused whole, not cut.
+    Edit(*dialog)->clear();
+    Edit(*dialog)->insert(full + "yz");
+    EXPECT_EQ(Edit(*dialog)->text(), "");
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].text,
+              "Dieses Feld nimmt höchstens 259 Zeichen auf; der Text hätte 261 Zeichen. Er wurde nicht übernommen.");
+}
+
+TEST_F(SonderzeichenTest, EnterPressesTheFocusedButtonElseSaves) {
+    StartWith("xyz");
+    auto dialog = Open();
+    Button(*dialog, "Button3")->setFocus();
+    QTest::keyClick(Button(*dialog, "Button3"), Qt::Key_Return);
+    EXPECT_EQ(platform.helpTopics, std::vector<int>{22});
+    EXPECT_TRUE(dialog->isVisible());
+    Button(*dialog, "Button2")->setFocus();
+    QTest::keyClick(Button(*dialog, "Button2"), Qt::Key_Return);
+    EXPECT_EQ(Edit(*dialog)->text(), QString::fromLatin1(kDefaultBytes.data(), static_cast<int>(kDefaultBytes.size())));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(SpecialCharSet, "xyz");
 }
 
 TEST_F(SonderzeichenTest, CharacterOutsideWindows1252IsRefusedWithAMessage) {

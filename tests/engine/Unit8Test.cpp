@@ -173,6 +173,8 @@ TEST_F(CodetabelleTest, EveryKeyThatTypesACharacterCountsOnceWherever) {
         {"control", Qt::Key_Control, "", false},
         {"F5", Qt::Key_F5, "", false},
         {"arrow", Qt::Key_Left, "", false},
+        // X11 sends Delete with the text 0x7F; it types nothing.
+        {"delete", Qt::Key_Delete, QString(QChar(0x7F)), false},
     };
     TCodetabelle dialog(&owner);
     dialog.show();
