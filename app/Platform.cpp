@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTranslator>
 #include <QUrl>
 
@@ -52,6 +56,26 @@ public:
     void ShowHelp(QWidget* owner, int topic) override { HelpViewer::ShowTopic(owner, topic); }
 
     bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+
+    QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& filter) override {
+        // The caller asks about overwriting, in the program's own words.
+        return QFileDialog::getSaveFileName(owner, title, QString(), filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+
+    bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, owner);
+        // Only the printer and the number of copies count.
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool PrintDocument(QPrinter& printer, QTextDocument& document) override {
+        document.print(&printer);
+        return printer.printerState() != QPrinter::Error;
+    }
 
     std::int64_t NowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+class QPrinter;
+class QTextDocument;
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -29,6 +31,17 @@ public:
 
     // Opens a web or "mailto:" address; false when nothing could open it.
     virtual bool OpenUrl(const QString& url) = 0;
+
+    // The save dialog (no overwrite question of its own, the folder must
+    // exist): the chosen file's path, or empty when the user cancelled.
+    virtual QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& filter) = 0;
+
+    // The print dialog for `printer` (printer and number of copies); true
+    // when the user confirmed it.
+    virtual bool ChoosePrinter(QWidget* owner, QPrinter& printer) = 0;
+
+    // One print job of `document` on `printer`; false when it failed.
+    virtual bool PrintDocument(QPrinter& printer, QTextDocument& document) = 0;
 
     // Whole seconds since 1970-01-01 00:00 UTC.
     virtual std::int64_t NowSeconds() = 0;

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation2
+    qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation2 poppler-utils
 )
 if [[ ${1:-} == --walk ]]; then
     packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick)

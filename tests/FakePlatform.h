@@ -2,6 +2,8 @@
 // A platform for window tests: records every message, help call and opened
 // address, answers questions from a queue, and has a clock the test sets.
 
+#include <QPrinter>
+#include <QTextDocument>
 #include <deque>
 #include <functional>
 #include <string>
@@ -39,6 +41,32 @@ public:
         return openUrlResult;
     }
 
+    QString ChooseSaveFile(QWidget*, const QString& title, const QString& filter) override {
+        saveDialogs.push_back({title.toStdString(), filter.toStdString()});
+        if (saveAnswers.empty()) return {};
+        const QString answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
+    // Confirms with `printCopies` copies unless `printConfirmed` is false.
+    bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+        ++printDialogs;
+        if (!printConfirmed) return false;
+        printer.setCopyCount(printCopies);
+        return true;
+    }
+
+    // Each job goes to a PDF file of its own in `printDirectory`.
+    bool PrintDocument(QPrinter& printer, QTextDocument& document) override {
+        const std::string path = printDirectory + "/job-" + std::to_string(printJobs.size() + 1) + ".pdf";
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        document.print(&printer);
+        printJobs.push_back({printer.docName().toStdString(), path, printer.copyCount()});
+        return true;
+    }
+
     std::int64_t NowSeconds() override { return seconds; }
     int LocalMilliseconds() override { return milliseconds; }
 
@@ -49,6 +77,17 @@ public:
     std::vector<int> helpTopics;
     std::vector<std::string> urls;
     bool openUrlResult = true;
+
+    struct SaveDialog { std::string title; std::string filter; };
+    std::vector<SaveDialog> saveDialogs;
+    std::deque<QString> saveAnswers;  // empty: the dialog is cancelled
+
+    int printDialogs = 0;
+    bool printConfirmed = true;
+    int printCopies = 1;
+    std::string printDirectory;  // where the PDF of each job goes
+    struct PrintJob { std::string title; std::string pdf; int copiesAsked; };
+    std::vector<PrintJob> printJobs;
     std::int64_t seconds = 1'800'000'000;
     int milliseconds = 0;
 };
