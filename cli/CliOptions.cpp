@@ -467,7 +467,8 @@ Liste:
                       unterscheiden muss, 0 bis 99 (Vorgabe 0)
   --label ART         none, number, weekday, date oder time (Vorgabe none)
   --start WERT        number: 0 bis 32000 (Vorgabe 1); weekday: 1 (Montag)
-                      bis 7 oder der Name; date: JJJJ-MM-TT (Vorgabe heute);
+                      bis 7 oder der Name; date: JJJJ-MM-TT (Vorgabe heute;
+                      die Liste endet spätestens am 9999-12-31);
                       time: HH:MM:SS (Vorgabe jetzt)
   --step N            Schrittweite, 1 bis 32000 (Vorgabe 1): Zahlen, Tage
                       oder Stunden

@@ -315,6 +315,14 @@ int RunList(const CliOptions& options) {
         PrintError(error);
         return kExitBadArguments;
     }
+    // The count is known here, so a list that would run past the calendar is
+    // refused before it starts rather than cut short.
+    if (label.kind == ListLabelKind::Date &&
+        label.start + std::int64_t{options.count - 1} * label.step > kLastLabelDay) {
+        PrintError("Mit --start und --step läge das Datum der letzten Zeile nach dem 31.12.9999, dem letzten "
+                   "Tag des Kalenders.");
+        return kExitBadArguments;
+    }
     if (options.output && !options.force && fileio::Exists(*options.output)) {
         ListOutput probe(options);
         PrintError(probe.ExistsMessage());
@@ -359,6 +367,10 @@ int RunList(const CliOptions& options) {
     if (result.outcome == ListRunOutcome::Cancelled) {
         PrintError(CancelledListMessage(result.accepted));
         return kExitCancelled;
+    }
+    if (result.outcome == ListRunOutcome::LabelOutOfRange) {
+        PrintError(LabelOutOfRangeMessage(result.accepted));
+        return kExitBadArguments;
     }
     return written ? kExitDone : kExitFileError;
 }

@@ -66,6 +66,10 @@ std::string LabelSequence::Current() const {
     return {};
 }
 
+bool LabelSequence::InRange() const {
+    return label_.kind != ListLabelKind::Date || (value_ >= kFirstLabelDay && value_ <= kLastLabelDay);
+}
+
 void LabelSequence::Advance() {
     switch (label_.kind) {
         case ListLabelKind::None:
@@ -117,6 +121,10 @@ ListRunResult RunPasswordList(const ListRunParams& params, const ListRunHooks& h
         processEvents();
         if (!cancelled()) {
             if (rejections > 0) continue;
+            if (!label.InRange()) {
+                result.outcome = ListRunOutcome::LabelOutOfRange;
+                return result;
+            }
             hooks.appendLine(label.Current() + candidate + "\r\n");
             label.Advance();
             history.push_back(candidate);
@@ -140,6 +148,15 @@ std::string CancelledListMessage(int accepted) {
     std::snprintf(text, sizeof text,
                   "Sie haben die Erzeugung der Passwortliste abgebrochen. Es wurden bis jetzt %d "
                   "Passwörter erzeugt, diese werden angezeigt.",
+                  accepted);
+    return text;
+}
+
+std::string LabelOutOfRangeMessage(int accepted) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Das Datum der nächsten Zeile läge nach dem 31.12.9999, dem letzten Tag des Kalenders. Die "
+                  "Liste endet mit den %d Passwörtern, die bis hierher erzeugt wurden.",
                   accepted);
     return text;
 }

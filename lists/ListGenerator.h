@@ -61,11 +61,19 @@ struct LabelFormatters {
     std::function<std::string(std::int64_t secondOfDay)> timeOfDay;  // long time
 };
 
+// Date labels stay within the calendar of the date picker: 0001-01-01 to
+// 9999-12-31. Numbers, weekdays and times of day never leave their range.
+inline constexpr std::int64_t kFirstLabelDay = -719162;  // 0001-01-01
+inline constexpr std::int64_t kLastLabelDay = 2932896;   // 9999-12-31
+
 // The running label of one run; advances after every accepted line.
 class LabelSequence {
 public:
     LabelSequence(const ListLabel& label, LabelFormatters formatters);
     std::string Current() const;  // the label text, ": " included; empty for None
+    // False when the current label lies outside the calendar: no line may
+    // carry it.
+    bool InRange() const;
     void Advance();
 
 private:
@@ -92,7 +100,9 @@ struct ListRunHooks {
     LabelFormatters formatters;
 };
 
-enum class ListRunOutcome { Complete, Cancelled, Refused };
+// Refused: nothing to build from. LabelOutOfRange: the next line's date would
+// leave the calendar; the lines so far stand.
+enum class ListRunOutcome { Complete, Cancelled, Refused, LabelOutOfRange };
 
 struct ListRunResult {
     ListRunOutcome outcome = ListRunOutcome::Complete;
@@ -107,6 +117,9 @@ ListRunResult RunPasswordList(const ListRunParams& params, const ListRunHooks& h
 
 // The message of a cancelled run, "%d" filled in (UTF-8).
 std::string CancelledListMessage(int accepted);
+
+// The message of a run that ended at the calendar's last day (UTF-8).
+std::string LabelOutOfRangeMessage(int accepted);
 
 // Calendar helpers for date labels (proleptic Gregorian, days since 1970-01-01).
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day);

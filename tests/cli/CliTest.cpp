@@ -297,6 +297,9 @@ TEST_F(CliTest, RefusesBadArgumentsWithExitTwo) {
         {"date start with a sign", {}, {"--label", "date", "--start", "2024-+1-01"}, date},
         {"date start with text after it", {}, {"--label", "date", "--start", "2024-01-012"}, date},
         {"date start without the day", {}, {"--label", "date", "--start", "2024-01"}, date},
+        {"dates past the calendar's last day", {}, {"--label", "date", "--start", "9999-12-30", "--count", "3"},
+         "Mit --start und --step läge das Datum der letzten Zeile nach dem 31.12.9999, dem letzten Tag des "
+         "Kalenders."},
         {"time start 24:00:00", {}, {"--label", "time", "--start", "24:00:00"}, time},
         {"time start 12:60:00", {}, {"--label", "time", "--start", "12:60:00"}, time},
         {"time start 12:00:60", {}, {"--label", "time", "--start", "12:00:60"}, time},
@@ -647,6 +650,8 @@ TEST_F(CliTest, LabelsCountFromTheStart) {
         {"dates in steps of 32", {"--label", "date", "--start", "1999-12-31", "--step", "32", "--count", "2"},
          {"1999-12-31", "2000-02-01"}},
         {"the last day", {"--label", "date", "--start", "9999-12-31"}, {"9999-12-31"}},
+        {"up to the last day", {"--label", "date", "--start", "9999-12-29", "--count", "3"},
+         {"9999-12-29", "9999-12-30", "9999-12-31"}},
         {"the first day", {"--label", "date", "--start", "0001-01-01"}, {"0001-01-01"}},
         {"times past midnight", {"--label", "time", "--start", "23:30:00", "--count", "2"}, {"23:30:00", "00:30:00"}},
         {"times in steps of 5 hours", {"--label", "time", "--start", "22:15:30", "--step", "5", "--count", "2"},

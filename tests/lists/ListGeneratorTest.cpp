@@ -311,6 +311,25 @@ TEST_F(ListGeneratorTest, CancelBeforeTheFirstPasswordAcceptsNothing) {
     EXPECT_TRUE(recorder.lines.empty());
 }
 
+TEST_F(ListGeneratorTest, DateLabelsEndTheRunAtTheCalendarsLastDay) {
+    Recorder recorder;
+    ListRunParams params;
+    params.request = Options(kDigits, 4, 4);
+    params.count = 10;
+    params.label = {ListLabelKind::Date, DaysFromCivil(9999, 12, 29), 1};
+    const ListRunResult result = RunPasswordList(params, recorder.Hooks());
+    EXPECT_EQ(result.outcome, ListRunOutcome::LabelOutOfRange);
+    EXPECT_EQ(result.accepted, 3);
+    ASSERT_EQ(recorder.lines.size(), 3u);
+    EXPECT_EQ(recorder.lines[2].substr(0, 12), "31.12.9999: ");
+    EXPECT_NE(LabelOutOfRangeMessage(3).find("3 Passwörtern"), std::string::npos);
+
+    // The last day itself still carries a line.
+    Recorder last;
+    params.count = 3;
+    EXPECT_EQ(RunPasswordList(params, last.Hooks()).outcome, ListRunOutcome::Complete);
+}
+
 TEST_F(ListGeneratorTest, EmptyChoicesRefuseTheRun) {
     for (const PasswordRequest& request : {Pattern(""), Options(0, 6, 16)}) {
         Recorder recorder;
