@@ -64,7 +64,7 @@ public:
         printer.setOutputFileName(QString::fromStdString(path));
         document.print(&printer);
         printJobs.push_back({printer.docName().toStdString(), path, printer.copyCount()});
-        return true;
+        return printer.printerState() != QPrinter::Error;
     }
 
     std::int64_t NowSeconds() override { return seconds; }
