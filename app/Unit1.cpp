@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <exception>
+#include <utility>
 
 #include "app/Fonts.h"
 #include "app/Platform.h"
@@ -24,6 +25,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Unit8.h"
 #include "lists/ListGenerator.h"
+#include "lists/Unit4.h"
 #include "ui_Unit1.h"
 
 std::string PatternHandOver;
@@ -42,10 +44,10 @@ void SetBase(QWidget* widget, const QColor& color) {
 
 // Shows a dialog modally; an error escaping it goes to the standard error
 // display and the main window goes on.
-template <typename Dialog>
-void RunDialog(QWidget* owner) {
+template <typename Dialog, typename... Args>
+void RunDialog(QWidget* owner, Args&&... args) {
     try {
-        Dialog dialog(owner);
+        Dialog dialog(owner, std::forward<Args>(args)...);
         dialog.exec();
     } catch (const std::exception& error) {
         CurrentPlatform().ShowError(owner, QString::fromUtf8(error.what()));
@@ -91,9 +93,10 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
     connect(ui->Optionen, &QRadioButton::clicked, this, &TForm1::OptionenClick);
     connect(ui->Vorgabe, &QRadioButton::clicked, this, &TForm1::OptionenClick);
-    // "Ab&out", "Edi&tor" and "Pass&wortliste..." open windows of their own.
+    // "Ab&out" and "Edi&tor" open windows of their own.
 
     BuildMenus();
 
@@ -309,6 +312,12 @@ void TForm1::Button3Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
 void TForm1::Button4Click() { close(); }
 
 void TForm1::StaticText1Click() { RunDialog<TDlg_Sonderzeichen>(this); }
+
+void TForm1::Button7Click() {
+    // The run reads the make-up as it stands when it starts; nothing here
+    // can change while the dialog is modal.
+    RunDialog<TPWListe>(this, TPWListe::RequestSource([this] { return CurrentRequest(); }));
+}
 
 void TForm1::Timer1Timer() { StirState::Tick1(); }
 

@@ -45,6 +45,7 @@ public:
     void Button2Click();  // "Passwort er&zeugen"
     void Button3Click();  // "&Hilfe"
     void Button4Click();  // "Sch&ließen"
+    void Button7Click();  // "Pass&wortliste..."
     void OptionenClick();
     void StaticText1Click();
     void Timer1Timer();

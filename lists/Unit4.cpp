@@ -1,0 +1,424 @@
+#include "lists/Unit4.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTime>
+#include <algorithm>
+#include <chrono>
+
+#include "app/DialogPlacement.h"
+#include "app/Fonts.h"
+#include "app/Platform.h"
+#include "app/QtText.h"
+#include "lists/Unit13.h"
+#include "lists/Unit7.h"
+#include "ui_Unit4.h"
+
+namespace {
+
+constexpr int kHelpTopic = 15;
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+const QDate kEpoch(1970, 1, 1);
+
+QLineEdit* LineEditOf(QSpinBox* spin) { return spin->findChild<QLineEdit*>(); }
+
+bool IsDigits(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+// Regional formats may separate with spaces Windows-1252 lacks (U+202F
+// before "AM", for one); those become plain blanks, not nothing.
+std::string ToLabelText(const QString& text) {
+    QString plain = text;
+    for (QChar& c : plain) {
+        if (c.category() == QChar::Separator_Space && c.unicode() > 0xFF) c = QLatin1Char(' ');
+    }
+    return ToProgramText(plain);
+}
+
+// Drops the time-zone fields ("t" .. "tttt") of a time format, leaving
+// quoted text alone.
+QString WithoutTimeZone(const QString& format) {
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) continue;
+        out += c;
+    }
+    return out.simplified();
+}
+
+// The short date format with a four-digit year: the picker spans ten
+// thousand years, which two digits cannot tell apart.
+QString WithFullYear(const QString& format) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted || c != QLatin1Char('y')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i + run < format.size() && format[i + run] == QLatin1Char('y')) ++run;
+        out += QStringLiteral("yyyy");
+        i += run;
+    }
+    return out;
+}
+
+QString TimeFormat(const QLocale& locale) { return WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Spinner fields
+
+QValidator::State RangedUpDownEdit::validate(QString& text, int& pos) const {
+    const QValidator::State state = UpDownEdit::validate(text, pos);
+    if (state != QValidator::Invalid) return state;
+    // A number beyond the range may stand while typing; fixup brings it in.
+    QString digits = text;
+    digits.remove(QLatin1Char('.'));
+    return IsDigits(digits) ? QValidator::Intermediate : state;
+}
+
+void RangedUpDownEdit::fixup(QString& input) const {
+    UpDownEdit::fixup(input);
+    QString digits = input;
+    digits.remove(QLatin1Char('.'));
+    if (!IsDigits(digits)) return;
+    // More digits than an int holds lie above every range anyway.
+    const qlonglong typed = digits.size() > 9 ? qlonglong(maximum()) + 1 : digits.toLongLong();
+    input = textFromValue(int(std::clamp<qlonglong>(typed, minimum(), maximum())));
+}
+
+// ---------------------------------------------------------------------------
+// Labels
+
+std::string DateLabelText(const QLocale& locale, const QDate& date) {
+    return ToLabelText(locale.toString(date, QLocale::ShortFormat));
+}
+
+std::string TimeLabelText(const QLocale& locale, const QTime& time) {
+    return ToLabelText(locale.toString(time, TimeFormat(locale)));
+}
+
+LabelFormatters RegionalLabelFormatters() {
+    LabelFormatters formatters;
+    formatters.date = [](std::int64_t day) { return DateLabelText(QLocale::system(), kEpoch.addDays(day)); };
+    formatters.timeOfDay = [](std::int64_t second) {
+        return TimeLabelText(QLocale::system(), QTime(0, 0).addSecs(static_cast<int>(second)));
+    };
+    return formatters;
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
+    : QDialog(owner), ui(std::make_unique<Ui::TPWListe>()), mainWindow_(owner),
+      currentRequest_(std::move(currentRequest)) {
+    ui->setupUi(this);
+    setFont(DialogFont());
+    // A dialog border: the designed client size, a close box and nothing else.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+
+    struct Range { QSpinBox* spin; const char* field; int minimum; int maximum; };
+    const Range ranges[] = {
+        {ui->UpDown1, "Edit1", 0, kLabelStartMax},
+        {ui->UpDown2, "Edit2", kLabelStepMin, kLabelStepMax},
+        {ui->UpDown3, "Edit3", kLabelStepMin, kLabelStepMax},
+        {ui->UpDown4, "Edit4", kLabelStepMin, kLabelStepMax},
+        {ui->UpDown5, "Edit5", kLabelStepMin, kLabelStepMax},
+        {ui->UpDown6, "Edit6", kListCountMin, kListCountMax},
+        {ui->UpDown7, "Edit7", 0, kListWindowMax},
+        {ui->UpDown8, "Edit8", 0, kListMinDifferencesMax},
+    };
+    for (const Range& r : ranges) {
+        r.spin->setRange(r.minimum, r.maximum);
+        r.spin->setWrapping(false);
+        // The spinners' own edit fields play Edit1 .. Edit8.
+        LineEditOf(r.spin)->setObjectName(QString::fromLatin1(r.field));
+        r.spin->installEventFilter(this);
+        LineEditOf(r.spin)->installEventFilter(this);
+    }
+
+    const QLocale regional = QLocale::system();
+    ui->DateTimePicker1->setLocale(regional);
+    ui->DateTimePicker1->setDisplayFormat(WithFullYear(regional.dateFormat(QLocale::ShortFormat)));
+    ui->DateTimePicker1->setDateRange(kEpoch.addDays(kFirstLabelDay), kEpoch.addDays(kLastLabelDay));
+    ui->DateTimePicker1->setCalendarPopup(false);
+    ui->DateTimePicker2->setLocale(regional);
+    ui->DateTimePicker2->setDisplayFormat(TimeFormat(regional));
+    ui->DateTimePicker2->setCalendarPopup(false);
+
+    for (QRadioButton* radio :
+         {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5}) {
+        // toggled, not clicked: the arrow keys move the choice too.
+        connect(radio, &QRadioButton::toggled, this, &TPWListe::RadioButton1Click);
+    }
+    connect(ui->Button1, &QPushButton::clicked, this, &TPWListe::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TPWListe::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TPWListe::Button3Click);
+
+    FormCreate();
+    CenterOverOwner(this, owner, false);
+}
+
+TPWListe::~TPWListe() = default;
+
+void TPWListe::FormCreate() {
+    ui->ComboBox1->setCurrentIndex(0);  // Montag
+
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(CurrentPlatform().NowSeconds());
+    ui->DateTimePicker1->setDate(now.date());
+    ui->DateTimePicker2->setDateTime(QDateTime(now.date(), now.time()));
+
+    RadioButton1Click();
+
+    ui->UpDown6->setValue(ListSettings.count);
+    ui->UpDown7->setValue(ListSettings.window);
+    ui->UpDown8->setValue(ListSettings.minDifferences);
+}
+
+void TPWListe::RadioButton1Click() {
+    const struct Row { QRadioButton* radio; std::initializer_list<QWidget*> controls; } rows[] = {
+        {ui->RadioButton2, {ui->Label1, ui->UpDown1, ui->Label2, ui->UpDown2}},
+        {ui->RadioButton3, {ui->Label3, ui->ComboBox1, ui->Label4, ui->UpDown3, ui->Label5}},
+        {ui->RadioButton4, {ui->Label6, ui->DateTimePicker1, ui->Label7, ui->UpDown4, ui->Label8}},
+        {ui->RadioButton5, {ui->Label9, ui->DateTimePicker2, ui->Label10, ui->UpDown5, ui->Label11}},
+    };
+    for (const Row& row : rows) {
+        for (QWidget* control : row.controls) control->setEnabled(row.radio->isChecked());
+    }
+}
+
+void TPWListe::Button1Click() { reject(); }
+
+void TPWListe::Button2Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+
+void TPWListe::done(int result) {
+    // A run in progress keeps the dialog; its close would pull the run's
+    // windows away under it.
+    if (running_) return;
+    FormClose();
+    QDialog::done(result);
+}
+
+void TPWListe::FormClose() {
+    InterpretTypedValues();
+    ListSettings.count = ui->UpDown6->value();
+    ListSettings.window = ui->UpDown7->value();
+    ListSettings.minDifferences = ui->UpDown8->value();
+}
+
+// What stands typed in a field is the spinner's position from here on,
+// brought into the spinner's range.
+void TPWListe::InterpretTypedValues() {
+    for (QSpinBox* spin : {ui->UpDown1, ui->UpDown2, ui->UpDown3, ui->UpDown4, ui->UpDown5, ui->UpDown6,
+                           ui->UpDown7, ui->UpDown8}) {
+        spin->interpretText();
+    }
+}
+
+ListLabel TPWListe::CurrentLabel() const {
+    ListLabel label;
+    if (ui->RadioButton2->isChecked()) {
+        label.kind = ListLabelKind::Numbered;
+        label.start = ui->UpDown1->value();
+        label.step = ui->UpDown2->value();
+    } else if (ui->RadioButton3->isChecked()) {
+        label.kind = ListLabelKind::Weekday;
+        label.start = ui->ComboBox1->currentIndex() + 1;
+        label.step = ui->UpDown3->value();
+    } else if (ui->RadioButton4->isChecked()) {
+        label.kind = ListLabelKind::Date;
+        label.start = kEpoch.daysTo(ui->DateTimePicker1->date());
+        label.step = ui->UpDown4->value();
+    } else if (ui->RadioButton5->isChecked()) {
+        // The picker's date and time of day as local wall-clock seconds.
+        const QDateTime picked = ui->DateTimePicker2->dateTime();
+        label.kind = ListLabelKind::Time;
+        label.start = kEpoch.daysTo(picked.date()) * kSecondsPerDay + picked.time().msecsSinceStartOfDay() / 1000;
+        label.step = ui->UpDown5->value();
+    }
+    return label;
+}
+
+void TPWListe::BeginRun() {
+    running_ = true;
+    focusBeforeRun_ = focusWidget();
+    // Disabling the groups keeps each control's own state (the enabling
+    // rule's) for the moment they are enabled again.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->GroupBox1, ui->GroupBox2, ui->Button1, ui->Button2,
+                                                      ui->Button3}) {
+        w->setEnabled(false);
+    }
+}
+
+void TPWListe::EndRun() {
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->GroupBox1, ui->GroupBox2, ui->Button1, ui->Button2,
+                                                      ui->Button3}) {
+        w->setEnabled(true);
+    }
+    running_ = false;
+    if (focusBeforeRun_ != nullptr && focusBeforeRun_->isEnabled()) focusBeforeRun_->setFocus();
+}
+
+namespace {
+constexpr std::chrono::microseconds kEventSlice(1000);
+}  // namespace
+
+ListRunHooks WindowRunHooks(TPWListe2& progress, TEditor& viewer) {
+    ListRunHooks hooks;
+    hooks.appendLine = [&viewer](const std::string& line) { viewer.AppendText(line); };
+    // A turn of the event loop costs more than a candidate, so between
+    // candidates the loop turns once a millisecond at most: the windows stay
+    // live and "&Abbrechen" is noticed at once, as far as anyone can tell.
+    hooks.processEvents = [last = std::chrono::steady_clock::time_point()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < kEventSlice) return;
+        last = now;
+        QApplication::processEvents();
+    };
+    hooks.cancelRequested = [] { return ListCancelRequested == 1; };
+    hooks.progress = [&progress](int accepted, int total, int percent) {
+        progress.SetPosition(percent);
+        progress.SetCounter(accepted, total);
+        progress.repaint();
+    };
+    hooks.formatters = RegionalLabelFormatters();
+    return hooks;
+}
+
+void TPWListe::Button3Click() {
+    if (running_) return;
+    InterpretTypedValues();
+
+    const ListLabel label = CurrentLabel();
+
+    ListCancelRequested = 0;
+    const int count = ui->UpDown6->value();
+    int minDifferences = ui->UpDown8->value();
+
+    // Caps shown in the spinners, so that they also reach ListSettings.
+    const PasswordRequest request = currentRequest_();
+    const int cappedDifferences = CapMinimumDifferences(request, minDifferences);
+    if (cappedDifferences < minDifferences) {
+        minDifferences = cappedDifferences;
+        ui->UpDown8->setValue(minDifferences);
+    }
+    int window = ui->UpDown7->value();
+    const int cappedWindow = CapWindow(count, window);
+    if (cappedWindow < window) {
+        window = cappedWindow;
+        ui->UpDown7->setValue(window);
+    }
+
+    // The dialog comes back to life however the run ends, an error included.
+    struct RunScope {
+        TPWListe& dialog;
+        bool ended = false;
+        void End() {
+            if (!ended) dialog.EndRun();
+            ended = true;
+        }
+        ~RunScope() { End(); }
+    } scope{*this};
+    BeginRun();
+
+    auto progress = std::make_unique<TPWListe2>(this, mainWindow_);
+    progress->show();
+    progress->activateWindow();
+    progress->SetCounter(0, 0);
+    progress->repaint();
+
+    auto viewer = std::make_unique<TEditor>(this);
+    // Owned by this dialog, so it stacks above it, but centred over the main
+    // window like every dialog.
+    CenterOverOwner(viewer.get(), mainWindow_, false);
+
+    ListRunParams params;
+    params.request = request;
+    params.count = count;
+    params.window = window;
+    params.minDifferences = minDifferences;
+    params.label = label;
+
+    const ListRunResult result = RunPasswordList(params, WindowRunHooks(*progress, *viewer));
+
+    Platform& platform = CurrentPlatform();
+    switch (result.outcome) {
+        case ListRunOutcome::Refused:
+            platform.ShowMessage(this, QString::fromUtf8(result.refusal), QStringLiteral("Fehler"),
+                                 MessageIcon::Warning);
+            progress.reset();
+            viewer.reset();
+            return;
+        case ListRunOutcome::Cancelled:
+            platform.ShowMessage(this, QString::fromStdString(CancelledListMessage(result.accepted)),
+                                 QStringLiteral("Information"), MessageIcon::Information);
+            break;
+        case ListRunOutcome::LabelOutOfRange:
+            platform.ShowMessage(this, QString::fromStdString(LabelOutOfRangeMessage(result.accepted)),
+                                 QStringLiteral("Information"), MessageIcon::Information);
+            break;
+        case ListRunOutcome::Complete:
+            break;
+    }
+
+    progress.reset();
+    scope.End();
+    viewer->exec();
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool TPWListe::EditKeyPress(QLineEdit* field, QChar typed) const {
+    struct Limit { QSpinBox* spin; int length; };
+    const Limit limits[] = {
+        {ui->UpDown1, 5}, {ui->UpDown2, 5}, {ui->UpDown3, 5}, {ui->UpDown4, 5},
+        {ui->UpDown5, 5}, {ui->UpDown6, 3}, {ui->UpDown7, 3}, {ui->UpDown8, 2},
+    };
+    const auto limit = std::find_if(std::begin(limits), std::end(limits),
+                                    [field](const Limit& l) { return LineEditOf(l.spin) == field; });
+    if (limit == std::end(limits)) return true;
+    const bool digit = typed >= QLatin1Char('0') && typed <= QLatin1Char('9');
+    if (digit && field->text().size() >= limit->length && !field->hasSelectedText()) return false;
+    return digit || typed == QLatin1Char('.') || typed == QLatin1Char('\b');
+}
+
+bool TPWListe::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    QLineEdit* field = qobject_cast<QLineEdit*>(watched);
+    if (auto* spin = qobject_cast<QSpinBox*>(watched)) field = LineEditOf(spin);
+    if (field == nullptr) return QDialog::eventFilter(watched, event);
+    // Only typed characters meet the filter; Delete, arrows, Enter, Escape,
+    // Tab and shortcuts do what they always do.
+    const QChar typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    return !typed.isNull() && !EditKeyPress(field, typed);
+}
+
+void TPWListe::keyPressEvent(QKeyEvent* event) {
+    if (running_) return;
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Button2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,109 @@
+#include "lists/Unit7.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/DialogPlacement.h"
+
+namespace {
+
+class ProgressWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ListCancelRequested = 0;
+        mainWindow.setGeometry(300, 200, 441, 250);
+        listDialog.setGeometry(0, 0, 505, 297);
+        window = std::make_unique<TPWListe2>(&listDialog, &mainWindow);
+    }
+
+    template <typename T>
+    T* Child(const char* name) {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    QWidget mainWindow;
+    QWidget listDialog;
+    std::unique_ptr<TPWListe2> window;
+};
+
+TEST_F(ProgressWindowTest, LayoutFollowsTheDesign) {
+    EXPECT_EQ(window->windowTitle(), "Passwortliste erzeugen");
+    EXPECT_EQ(window->size(), QSize(370, 242));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->parentWidget(), &listDialog);
+    EXPECT_FALSE(window->isModal());
+    // Over the main window, not over the list dialog that owns it.
+    EXPECT_EQ(window->pos(), PlaceOverOwner(mainWindow.frameGeometry(), mainWindow.size(), QSize(370, 242), false));
+
+    struct Control { const char* name; QRect rect; bool wrapped; const char* text; };
+    const Control controls[] = {
+        {"StaticText1", {8, 8, 361, 41}, true,
+         "Bitte haben Sie einen Moment Geduld. Die Passwortliste wird gerade erzeugt. Dieser Vorgang kann je nach "
+         "Einstellung wenige Sekunden bis mehrere Minuten dauern."},
+        {"StaticText2", {8, 56, 361, 57}, true,
+         "Bitte beachten Sie, daß einige Anfragen nicht vollständig aufgelöst werden können. So können Sie über das "
+         "Muster \\01\\01 (zweimal ein zufälliger Buchstabe, keine Groß-/Kleinunterscheidung) nicht 50 Paßwörter "
+         "erzeugen, die sich an 2 Stellen unterscheiden."},
+        {"StaticText3", {8, 111, 361, 44}, true,
+         "(Grund: sowohl  für die erste als auch für die zweite Stelle stehen nur jeweils 26 Zeichen zur "
+         "Verfügung. Da der Unterschied beide Stellen umfaßt, sind maximal 26 unterschiedliche Passwörter "
+         "möglich)."},
+        {"Label1", {8, 184, 86, 13}, false, "Erzeuge Passwort"},
+        {"Label2", {96, 184, 160, 13}, false, "x von x."},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* label = Child<QLabel>(c.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->geometry(), c.rect);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(label->wordWrap(), c.wrapped);
+    }
+    auto* bar = Child<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(bar->geometry(), QRect(8, 160, 353, 16));
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    auto* button = Child<QPushButton>("Button1");
+    EXPECT_EQ(button->geometry(), QRect(147, 208, 75, 25));
+    EXPECT_EQ(button->text(), "&Abbrechen");
+    EXPECT_TRUE(button->isDefault());
+}
+
+TEST_F(ProgressWindowTest, CounterAndBar) {
+    window->SetCounter(0, 0);
+    EXPECT_EQ(Child<QLabel>("Label2")->text(), "0 von 0");
+    window->SetCounter(12, 999);
+    window->SetPosition(1);
+    EXPECT_EQ(Child<QLabel>("Label2")->text(), "12 von 999");
+    EXPECT_EQ(Child<QProgressBar>("ProgressBar1")->value(), 1);
+}
+
+TEST_F(ProgressWindowTest, EveryWayOfCancellingOnlySetsTheFlag) {
+    struct Case { const char* name; std::function<void(TPWListe2&)> act; };
+    const Case cases[] = {
+        {"Abbrechen", [](TPWListe2& w) { QTest::mouseClick(w.findChild<QPushButton*>("Button1"), Qt::LeftButton); }},
+        {"Enter", [](TPWListe2& w) { QTest::keyClick(&w, Qt::Key_Return); }},
+        {"Esc", [](TPWListe2& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](TPWListe2& w) { EXPECT_FALSE(w.close()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListCancelRequested = 0;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        c.act(*window);
+        EXPECT_EQ(ListCancelRequested, 1);
+        // The run removes the window once it has noticed.
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+}  // namespace
