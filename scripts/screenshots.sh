@@ -5,7 +5,14 @@
 #   codetabelle-fertig.png the message after the 100th key press
 #   hauptfenster-optionen.png, hauptfenster-muster.png  the main window's two modes
 #   sonderzeichen.png     the special-character dialog
+#   passwortliste.png     the list dialog set for 20 numbered passwords
+#   liste.png, drucken.png the list in the viewer, and the print dialog
+#   fortschritt.png       the progress window of a run that cannot end by itself
 #   hilfe.png             the help viewer at the main window's topic
+# Along the way it checks what a user would: that Delete edits the length
+# fields, that dialogs open centred, and that a list is saved and printed as
+# asked (20 numbered passwords, each differing from the last 5 in at least 3
+# places).
 # Usage: scripts/screenshots.sh [OUTPUT_DIR]   (default build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,9 +52,15 @@ wm=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 until_ok wm_ready || { echo "The window manager did not start." >&2; exit 1; }
 
+# A window by its caption, once it is shown. A search that meets a window
+# vanishing under it (the progress window of a short run) fails and is asked
+# again.
 window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
+    local id="" tries=200
+    while [[ -z $id ]] && ((tries-- > 0)); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [[ -n $id ]] || sleep 0.1
+    done
     [[ -n $id ]] || { echo "The window \"$1\" did not appear." >&2; exit 1; }
     echo "$id"
 }
@@ -81,7 +94,8 @@ near() { (( ${1#-} <= 1 )); }
 centred() { near "$1" && near "$2"; }
 failed=0
 
-"$work/program/velkoran" &
+# As a German desktop starts it: regional formats for dates and times.
+LANG=de_DE.UTF-8 LC_ALL= "$work/program/velkoran" &
 app=$!
 
 generator=$(window "Codetabelle erzeugen")
@@ -124,6 +138,62 @@ focus "$special"
 xdotool key Escape
 until_ok gone "Sonderzeichen-Auswahl"
 
+# A list as a new user makes one: numbered, 20 passwords, each differing in
+# at least 3 places from the last 5; saved, and printed to a PDF file.
+click "$main" 368 163  # "Passwortliste..."
+lists=$(window "Passwortliste erzeugen")
+focus "$lists"
+xdotool key Down  # "Nummeriert:"
+xdotool key alt+a ctrl+a 2 0 alt+d ctrl+a 5 alt+m ctrl+a 3
+shot passwortliste "$lists"
+xdotool key Return
+viewer=$(window "Passwortliste bearbeiten")
+shot liste "$viewer"
+focus "$viewer"
+# "&Schließen" and "&Speichern" share their letter, so Alt+S only moves the focus.
+click "$viewer" 325 244  # "&Speichern"
+saving=$(window "Passwortliste speichern")
+focus "$saving"
+xdotool type --delay 10 "$work/liste.txt"
+xdotool key Return
+until_ok gone "Passwortliste speichern"
+until_ok test -s "$work/liste.txt"
+# Lines "N: password" with CR LF; each password against the 5 before it.
+verdict=$(awk -v RS='\r\n' '
+    { n = NR; split($0, part, ": "); label[n] = part[1]; pw[n] = substr($0, length(part[1]) + 3) }
+    END {
+        if (n != 20) { print "lines: " n; exit }
+        for (i = 1; i <= n; i++) {
+            if (label[i] != i) { print "label " i ": " label[i]; exit }
+            for (j = i - 5; j < i; j++) {
+                if (j < 1) continue
+                len = length(pw[i]) < length(pw[j]) ? length(pw[i]) : length(pw[j]); d = 0
+                for (k = 1; k <= len; k++) d += substr(pw[i], k, 1) != substr(pw[j], k, 1)
+                if (d < 3) { print "lines " j " and " i " differ in " d; exit }
+            }
+        }
+        print "ok"
+    }' "$work/liste.txt")
+check "the saved list holds 20 numbered passwords, each 3 places from the last 5 ($verdict)" test "$verdict" = ok
+focus "$viewer"
+xdotool key alt+d
+printing=$(window "Drucken")
+focus "$printing"
+shot drucken "$printing"
+xdotool key alt+d ctrl+a
+xdotool type --delay 10 "$work/liste.pdf"
+xdotool key Return
+until_ok gone "Drucken"
+until_ok test -s "$work/liste.pdf"
+printed=$(pdftotext -layout "$work/liste.pdf" - | grep -c ': ' || true)
+check "the printed PDF holds the 20 lines ($printed)" test "$printed" -eq 20
+focus "$viewer"
+xdotool key Escape
+until_ok gone "Passwortliste bearbeiten"
+focus "$lists"
+xdotool key Escape
+until_ok gone "Passwortliste erzeugen"
+
 focus "$main"
 click "$main" 24 117   # "gemäß Muster:"
 click "$main" 200 116  # the pattern field
@@ -131,6 +201,40 @@ xdotool type --delay 20 '\01AAA$02-\16\16'
 xdotool key Return
 shot hauptfenster-muster "$main"
 
+# A run that cannot end by itself: "\01\01" has only 26 first letters.
+click "$main" 200 116
+xdotool key ctrl+a
+xdotool type --delay 20 '\01\01'
+click "$main" 368 163
+lists=$(window "Passwortliste erzeugen")
+focus "$lists"
+xdotool key alt+a ctrl+a 5 0 alt+d ctrl+a 5 0 alt+m ctrl+a 2 Return
+progress=""
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "^Passwortliste erzeugen\$" 2>/dev/null); do
+        [[ $(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep WIDTH) == WIDTH=370 ]] && progress=$id
+    done
+    [[ -n $progress ]] && break
+    sleep 0.1
+done
+[[ -n $progress ]] || { echo "The progress window did not appear." >&2; exit 1; }
+until_ok test "$(xdotool getwindowname "$progress")" = "Passwortliste erzeugen"
+sleep 1  # let it reach the 26 that can be found
+shot fortschritt "$progress"
+focus "$progress"
+xdotool key Escape
+cancelled=$(window "Information")
+focus "$cancelled"
+xdotool key Return
+viewer=$(window "Passwortliste bearbeiten")
+focus "$viewer"
+xdotool key Escape
+until_ok gone "Passwortliste bearbeiten"
+focus "$lists"
+xdotool key Escape
+until_ok gone "Passwortliste erzeugen"
+
+focus "$main"
 xdotool key F1
 help=$(window "Velkoran-Hilfe")
 shot hilfe "$help"
