@@ -147,6 +147,9 @@ const std::vector<OptionRow>& OptionTable() {
         {"--max", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.maximum = static_cast<int>(g.number); }},
         // Its length is checked after all options, against the converted text.
         {"--pattern", AnyText(), [](Given& g) { g.options.pattern = ProgramText(g); }},
+        // The name is looked up in the settings file, which is read later.
+        {"--template", AnyText(), [](Given& g) { g.options.templateName = ProgramText(g); }},
+        {"--list-templates", NoValue(), [](Given& g) { g.options.listTemplates = true; }},
         {"--seed", Integer(0, std::numeric_limits<std::uint32_t>::max()),
          [](Given& g) { g.options.seed = static_cast<std::uint32_t>(g.number); }},
         {"--stir", AnyText(),
@@ -357,6 +360,11 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         error = "--classes und --pattern schließen einander aus: wählen Sie Optionen oder ein Muster.";
         return result;
     }
+    if (o.templateName && (o.pattern || o.classes)) {
+        error = std::string("--template und ") + (o.pattern ? "--pattern" : "--classes") +
+                " schließen einander aus: die Vorlage ist das Muster.";
+        return result;
+    }
     if (o.classes && (*o.classes & kAllClasses) == 0) {
         error = kNoClassMessage;
         return result;
@@ -440,6 +448,10 @@ Quelle des Passworts:
   --pattern MUSTER    wählt „gemäß Muster“: \NN ein Zeichen der Typen NN,
                       $NN 1 bis 10 solche Zeichen, \00 und $00 stehen für \
                       und $, alles andere wird übernommen (höchstens 1499)
+  --template NAME     wählt „gemäß Muster“ mit dem Muster der Vorlage NAME
+                      (genauer Name) aus dem Abschnitt [Vorlagen] der
+                      Einstellungsdatei
+  --list-templates    zeigt die gespeicherten Vorlagen: Name und Muster
 
 Zufall:
   --seed N            startet den Zufallsgenerator mit N (0 bis 4294967295);

@@ -19,6 +19,8 @@ struct CliOptions {
     std::optional<int> minimum;
     std::optional<int> maximum;
     std::optional<std::string> pattern;  // Windows-1252
+    std::optional<std::string> templateName;  // Windows-1252: the pattern stored under it
+    bool listTemplates = false;
 
     std::optional<std::uint32_t> seed;
     std::optional<std::array<std::int32_t, 4>> stir;  // counter1, value1, counter2, value2

@@ -23,6 +23,7 @@
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
 #include "lists/ListGenerator.h"
+#include "patterns/TemplatesStore.h"
 
 namespace {
 
@@ -288,6 +289,33 @@ private:
     bool stdoutFailed_ = false;
 };
 
+std::string ForTerminal(const std::string& text, OutputEncoding encoding) {
+    return encoding == OutputEncoding::Utf8 ? cp1252::ToUtf8(text) : text;
+}
+
+std::string UnknownTemplateMessage(const std::string& name, const std::vector<PatternTemplate>& templates) {
+    std::string message = "Es gibt keine Vorlage mit dem Namen „" + cp1252::ToUtf8(name) + "“.";
+    if (templates.empty()) return message + " Es sind keine Vorlagen gespeichert.";
+    message += " Gespeichert sind:";
+    for (const PatternTemplate& t : templates) message += "\n  " + cp1252::ToUtf8(t.name);
+    return message;
+}
+
+// One line a template: its name, a tab, its pattern.
+int ListTemplates(const CliOptions& options) {
+    const std::vector<PatternTemplate> templates = ReadTemplates(options.settingsFile.value_or(SettingsFile));
+    if (templates.empty()) {
+        PrintError("Es sind keine Vorlagen gespeichert.");
+        return kExitDone;
+    }
+    std::string out;
+    for (const PatternTemplate& t : templates) {
+        out += ForTerminal(t.name, options.encoding) + "\t" + ForTerminal(t.pattern, options.encoding) + "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitDone : kExitFileError;
+}
+
 int RunList(const CliOptions& options) {
     const std::string settingsPath = options.settingsFile.value_or(SettingsFile);
     const MainWindowSettings stored = ReadMainWindowSettings(settingsPath);
@@ -301,6 +329,16 @@ int RunList(const CliOptions& options) {
     if (options.pattern) {
         request.optionsMode = false;
         request.pattern = *options.pattern;
+    }
+    if (options.templateName) {
+        const std::vector<PatternTemplate> templates = ReadTemplates(settingsPath);
+        const PatternTemplate* chosen = FindTemplate(templates, *options.templateName);
+        if (chosen == nullptr) {
+            PrintError(UnknownTemplateMessage(*options.templateName, templates));
+            return kExitBadArguments;
+        }
+        request.optionsMode = false;
+        request.pattern = chosen->pattern;
     }
     request.minimum = options.minimum.value_or(ClampLength(request.minimum));
     request.maximum = options.maximum.value_or(ClampLength(request.maximum));
@@ -393,5 +431,6 @@ int RunCli(const std::vector<std::string>& args) {
     SetProgramDirectory(FindProgramDirectory());
     InstallInterruptHandlers();
     RandomSource::Seed(options.seed.value_or(EntropySeed()));
+    if (options.listTemplates) return ListTemplates(options);
     return options.newCodeTable ? RunNewCodeTable(options) : RunList(options);
 }

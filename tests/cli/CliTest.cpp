@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "CodeTableBytes.h"
@@ -626,6 +628,55 @@ TEST_F(CliTest, PrintsLiteralPatternsInTheChosenEncoding) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, c.expected);
     }
+}
+
+TEST_F(CliTest, TemplatesFromTheSettingsFile) {
+    UseSettings("[Einstellungen]\r\nOption=1\r\n[Vorlagen]\r\nName1=Bank\r\nMuster1=\\01AAA$02\r\n"
+                "Name2=W\xE4rme\r\nMuster2=\xE4-\\32\r\n");
+    const std::vector<std::string> fixed = {"--seed", "7", "--stir", "1,2,3,4", "--count", "3"};
+
+    const ProcessOutcome listed = RunCli(Concat(Base(), {"--list-templates"}));
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Bank\t\\01AAA$02\nW\xC3\xA4rme\t\xC3\xA4-\\32\n");
+
+    // The template is the pattern, in pattern mode although the settings say options.
+    for (const auto& [name, pattern] : {std::pair<std::string, std::string>{"Bank", "\\01AAA$02"},
+                                        {"W\xC3\xA4rme", "\xC3\xA4-\\32"}}) {
+        SCOPED_TRACE(name);
+        const ProcessOutcome byTemplate = RunCli(Concat(Base(), Concat(fixed, {"--template", name})));
+        const ProcessOutcome byPattern = RunCli(Concat(Base(), Concat(fixed, {"--pattern", pattern})));
+        EXPECT_EQ(byTemplate.exitCode, 0) << byTemplate.err;
+        EXPECT_EQ(byTemplate.out, byPattern.out);
+        EXPECT_EQ(std::count(byTemplate.out.begin(), byTemplate.out.end(), '\n'), 3);
+    }
+
+    struct Refused { const char* name; std::vector<std::string> args; std::string message; };
+    const Refused refused[] = {
+        {"unknown name, listing the stored ones", {"--template", "Konto"},
+         "Es gibt keine Vorlage mit dem Namen „Konto“. Gespeichert sind:\n  Bank\n  W\xC3\xA4rme\n"},
+        {"names are exact", {"--template", "bank"},
+         "Es gibt keine Vorlage mit dem Namen „bank“. Gespeichert sind:\n  Bank\n  W\xC3\xA4rme\n"},
+        {"with --pattern", {"--template", "Bank", "--pattern", "x"},
+         "--template und --pattern schließen einander aus: die Vorlage ist das Muster.\n"},
+        {"with --classes", {"--classes", "3", "--template", "Bank"},
+         "--template und --classes schließen einander aus: die Vorlage ist das Muster.\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const ProcessOutcome outcome = RunCli(Concat(Base(), Concat(fixed, r.args)));
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.substr(0, r.message.size()), r.message);
+    }
+
+    UseSettings(std::nullopt);
+    const ProcessOutcome none = RunCli(Concat(Base(), {"--template", "Bank"}));
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, "Es gibt keine Vorlage mit dem Namen „Bank“. Es sind keine Vorlagen gespeichert.\n");
+    const ProcessOutcome noneListed = RunCli(Concat(Base(), {"--list-templates"}));
+    EXPECT_EQ(noneListed.exitCode, 0);
+    EXPECT_EQ(noneListed.out, "");
+    EXPECT_EQ(noneListed.err, "Es sind keine Vorlagen gespeichert.\n");
 }
 
 TEST_F(CliTest, LabelsCountFromTheStart) {
