@@ -49,14 +49,34 @@ TEST_F(ProgramSettingsTest, CloseOfAFreshStartWritesExactlyTheWindowKeys) {
               "Max=16\r\nMuster=\r\n[Listen]\r\nAnzahl=1\r\nVergleich=1\r\nUnterschiede=0\r\n");
 }
 
-TEST_F(ProgramSettingsTest, NonZeroBooleansCountAndAreWrittenBackAsOne) {
-    WriteBytes(path, "[Einstellungen]\r\nKleinbuchstaben=2\r\nOption=0\r\n[PlugIn]\r\nEigenes=x\r\n");
-    MainWindowSettings s = ReadMainWindowSettings(path);
-    EXPECT_TRUE(s.lowercase);
-    EXPECT_FALSE(s.optionsMode);
-    WriteMainWindowSettings(path, s);
-    EXPECT_EQ(settings::ReadText(path, "Einstellungen", "Kleinbuchstaben", "", 10), "1");
-    EXPECT_EQ(settings::ReadText(path, "PlugIn", "Eigenes", "", 10), "x");
+TEST_F(ProgramSettingsTest, AnyNonZeroBooleanCountsAndIsWrittenBackAsOne) {
+    struct Key { const char* name; bool (*get)(const MainWindowSettings&); bool written; };
+    const Key keys[] = {
+        {"Kleinbuchstaben", [](const MainWindowSettings& s) { return s.lowercase; }, true},
+        {"Grossbuchstaben", [](const MainWindowSettings& s) { return s.uppercase; }, true},
+        {"Zahlen", [](const MainWindowSettings& s) { return s.digits; }, true},
+        {"Sonderzeichen", [](const MainWindowSettings& s) { return s.specialChars; }, true},
+        {"Leerzeichen", [](const MainWindowSettings& s) { return s.space; }, true},
+        {"Umlaute", [](const MainWindowSettings& s) { return s.umlauts; }, true},
+        {"Option", [](const MainWindowSettings& s) { return s.optionsMode; }, true},
+        {"Immer_kleine_Umlaute", [](const MainWindowSettings& s) { return s.umlautPolicy.alwaysLower; }, false},
+        {"Immer_grosse_Umlaute", [](const MainWindowSettings& s) { return s.umlautPolicy.alwaysUpper; }, false},
+    };
+    struct Value { const char* text; bool reads; };
+    const Value values[] = {{"2", true}, {"-1", true}, {"1", true}, {"0", false}, {"007", true}};
+    for (const auto& key : keys) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(key.name) + "=" + value.text);
+            WriteBytes(path, std::string("[Einstellungen]\r\n") + key.name + "=" + value.text +
+                                 "\r\n[PlugIn]\r\nEigenes=x\r\n");
+            const MainWindowSettings s = ReadMainWindowSettings(path);
+            EXPECT_EQ(key.get(s), value.reads);
+            ASSERT_EQ(WriteMainWindowSettings(path, s), 0);
+            const std::string stored = settings::ReadText(path, "Einstellungen", key.name, "", 10);
+            EXPECT_EQ(stored, key.written ? (value.reads ? "1" : "0") : value.text);
+            EXPECT_EQ(settings::ReadText(path, "PlugIn", "Eigenes", "", 10), "x");
+        }
+    }
 }
 
 TEST_F(ProgramSettingsTest, ExactValueOneRules) {

@@ -87,6 +87,7 @@ const char* const kClassBoxes[] = {"Kleinbuchstaben", "Grossbuchstaben", "Zahlen
 const char* const kDistinctSettings =
     "[Einstellungen]\r\nWin_X=301\r\nWin_Y=202\r\nGrossbuchstaben=0\r\nKleinbuchstaben=0\r\nZahlen=0\r\n"
     "Sonderzeichen=1\r\nLeerzeichen=1\r\nUmlaute=1\r\nOption=0\r\nMin=7\r\nMax=23\r\nMuster=x\\01\xE4$02\r\n"
+    "Sonderzeichen_Auswahl=\xA7x!\r\n"
     "[Listen]\r\nAnzahl=17\r\nVergleich=5\r\nUnterschiede=3\r\n";
 
 TEST_F(MainWindowTest, StartsWithTheDefaultsWithoutASettingsFile) {
@@ -158,9 +159,11 @@ TEST_F(MainWindowTest, EveryStoredKeyComesBackThroughTheControlsAndTheClose) {
         EXPECT_EQ(ListSettings.count, 17);
         EXPECT_EQ(ListSettings.window, 5);
         EXPECT_EQ(ListSettings.minDifferences, 3);
+        EXPECT_EQ(SpecialCharSet, "\xA7x!");
         form->close();
         form.reset();
         ListSettings = ListSettingsData{};
+        ResetCharacterSettings();
         EXPECT_EQ(ReadBytes(SettingsFile), kDistinctSettings);
     }
 }
