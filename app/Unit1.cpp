@@ -26,9 +26,8 @@
 #include "engine/Unit8.h"
 #include "lists/ListGenerator.h"
 #include "lists/Unit4.h"
+#include "patterns/Unit3.h"
 #include "ui_Unit1.h"
-
-std::string PatternHandOver;
 
 namespace {
 
@@ -94,9 +93,10 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(ui->bt_Vorlagen, &QPushButton::clicked, this, &TForm1::bt_VorlagenClick);
     connect(ui->Optionen, &QRadioButton::clicked, this, &TForm1::OptionenClick);
     connect(ui->Vorgabe, &QRadioButton::clicked, this, &TForm1::OptionenClick);
-    // "Ab&out" and "Edi&tor" open windows of their own.
+    // "Ab&out" opens a window of its own.
 
     BuildMenus();
 
@@ -312,6 +312,19 @@ void TForm1::Button3Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
 void TForm1::Button4Click() { close(); }
 
 void TForm1::StaticText1Click() { RunDialog<TDlg_Sonderzeichen>(this); }
+
+void TForm1::bt_VorlagenClick() {
+    PatternHandOver = ToProgramText(ui->Vorgabetext->text());
+    try {
+        TEditor1 editor(this);
+        editor.exec();
+        // "&OK" with a pattern leaves it in the hand-over; "Abb&rechen" and an
+        // empty field leave the hand-over empty and the pattern as it was.
+        if (!PatternHandOver.empty()) ui->Vorgabetext->setText(FromProgramText(editor.PatternFieldText()));
+    } catch (const std::exception& error) {
+        CurrentPlatform().ShowError(this, QString::fromUtf8(error.what()));
+    }
+}
 
 void TForm1::Button7Click() {
     // The run reads the make-up as it stands when it starts; nothing here

@@ -21,9 +21,6 @@ namespace Ui {
 class TForm1;
 }
 
-// The pattern passed to and from the pattern editor, at most 1499 characters.
-extern std::string PatternHandOver;
-
 class TForm1 : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +43,7 @@ public:
     void Button3Click();  // "&Hilfe"
     void Button4Click();  // "Sch&ließen"
     void Button7Click();  // "Pass&wortliste..."
+    void bt_VorlagenClick();  // "Edi&tor"
     void OptionenClick();
     void StaticText1Click();
     void Timer1Timer();

@@ -696,6 +696,36 @@ TEST_F(MainWindowTest, QtsOwnTextsAreGerman) {
     EXPECT_EQ(Action("Lschen1")->shortcut().toString(QKeySequence::NativeText), "Strg+Entf");
 }
 
+TEST_F(MainWindowTest, EditorHandsThePatternBackOnlyOnOkWithAPattern) {
+    WriteCodeTable();
+    WriteBytes(SettingsFile, "[Vorlagen]\r\nName1=Bank\r\nMuster1=\\02\\02\r\n");
+    Open();
+    Child<QRadioButton>("Vorgabe")->click();
+    struct Case { const char* name; const char* typed; const char* button; const char* expected; };
+    const Case cases[] = {
+        {"OK with a pattern replaces it", "\\01AAA$02", "Button2", "\\01AAA$02"},
+        {"OK with an empty field keeps it", "", "Button2", "abc"},
+        {"Abbrechen keeps whatever was edited", "xyz", "Button3", "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Field("Vorgabetext")->setText("abc");
+        std::string seenInEditor;
+        WhenModal([&c, &seenInEditor](QWidget* editor) {
+            QLineEdit* field = editor->findChild<QLineEdit*>("Edit1");
+            seenInEditor = field->text().toStdString();
+            field->setText(QString::fromLatin1(c.typed));
+            QTest::mouseClick(editor->findChild<QPushButton*>(c.button), Qt::LeftButton);
+        });
+        QTest::mouseClick(Button("bt_Vorlagen"), Qt::LeftButton);
+        EXPECT_EQ(seenInEditor, "abc");  // the editor starts with the window's pattern
+        EXPECT_EQ(Field("Vorgabetext")->text(), QString::fromLatin1(c.expected));
+        EXPECT_TRUE(Child<QRadioButton>("Vorgabe")->isChecked());  // the mode stays
+    }
+    // The templates survive the editor, whichever way it was left.
+    EXPECT_EQ(settings::ReadText(SettingsFile, "Vorlagen", "Muster1", "", 100), "\\02\\02");
+}
+
 TEST_F(MainWindowTest, SplashShowsTheStartUpStages) {
     TLoading splash;
     QStringList stages;
