@@ -8,11 +8,13 @@
 #   passwortliste.png     the list dialog set for 20 numbered passwords
 #   liste.png, drucken.png the list in the viewer, and the print dialog
 #   fortschritt.png       the progress window of a run that cannot end by itself
+#   editor.png, vorlage.png the pattern editor with three templates, its name dialog
 #   hilfe.png             the help viewer at the main window's topic
 # Along the way it checks what a user would: that Delete edits the length
 # fields, that dialogs open centred, and that a list is saved and printed as
 # asked (20 numbered passwords, each differing from the last 5 in at least 3
-# places).
+# places), and that a pattern composed in the editor and kept as a template
+# comes back to the main window and to the command line.
 # Usage: scripts/screenshots.sh [OUTPUT_DIR]   (default build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +38,9 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/program"
 cp "$build/velkoran" "$build/VELKORAN.HLP" "$work/program/"
+# Two templates a user kept earlier; the walk adds a third.
+printf '[Vorlagen]\r\nName1=Bank\r\nMuster1=\\33\\33\\02\\02\\02\\02\r\nName2=Router\r\nMuster2=$63$63\r\n' \
+    >"$work/program/VELKORAN.INI"
 
 # Polls `$@` every 0.1 s until it succeeds; fails after about ten seconds.
 until_ok() {
@@ -201,6 +206,31 @@ xdotool type --delay 20 '\01AAA$02-\16\16'
 xdotool key Return
 shot hauptfenster-muster "$main"
 
+# The pattern editor: "\01\01$02" composed from its controls, kept as a
+# template, handed back with "OK", and built by the main window.
+click "$main" 397 108  # "Editor"
+editor=$(window "Muster-Editor")
+focus "$editor"
+xdotool key --delay 150 alt+b alt+e alt+e alt+b alt+z  # lowercase twice, then digits
+click "$editor" 40 336   # "1 bis 10 Zeichen (zufällig)"
+xdotool key --delay 150 alt+e alt+a
+naming=$(window "Vorlage erstellen")
+focus "$naming"
+xdotool type --delay 10 "Zwei Buchstaben"
+shot vorlage "$naming"
+xdotool key Return
+until_ok gone "Vorlage erstellen"
+shot editor "$editor"
+focus "$editor"
+xdotool key alt+o
+until_ok gone "Muster-Editor"
+focus "$main"
+click "$main" 368 189  # "Passwort erzeugen" (Enter would press the focused "Editor")
+click "$main" 150 197
+xdotool key ctrl+a ctrl+c
+password=$(xclip -o -selection clipboard)
+check "the editor's pattern \\01\\01\$02 built \"$password\"" grep -qE '^[a-z]{2}[0-9]{1,10}$' <<<"$password"
+
 # A run that cannot end by itself: "\01\01" has only 26 first letters.
 click "$main" 200 116
 xdotool key ctrl+a
@@ -244,4 +274,17 @@ until_ok gone "Velkoran-Hilfe"
 focus "$main"
 xdotool key Escape
 wait "$app" || true
+
+# After the program has closed, the template is in the file for the next
+# start and for the command line.
+cli=$build/velkoran-cli
+if [[ -x $cli ]]; then
+    stored=$("$cli" --settings "$work/program/VELKORAN.INI" --list-templates)
+    check "three templates are stored" test "$(wc -l <<<"$stored")" -eq 3
+    check "the new one holds the composed pattern" grep -qx $'Zwei Buchstaben\t\\\\01\\\\01$02' <<<"$stored"
+    built=$("$cli" --settings "$work/program/VELKORAN.INI" --code-table "$work/program/VELKORAN.COD" \
+        --template "Zwei Buchstaben" --count 3)
+    check "the command line builds from it ($(tr '\n' ' ' <<<"$built"))" \
+        test "$(grep -cE '^[a-z]{2}[0-9]{1,10}$' <<<"$built")" -eq 3
+fi
 exit "$failed"
