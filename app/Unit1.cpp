@@ -27,6 +27,8 @@
 #include "lists/ListGenerator.h"
 #include "lists/Unit4.h"
 #include "patterns/Unit3.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginMenu.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -209,6 +211,7 @@ void TForm1::RestoreSettings() {
     ui->Vorgabetext->setText(FromProgramText(s.pattern));
     SpecialCharSet = s.specialCharSet;
     ListSettings = s.lists;
+    PluginsDisabled = s.pluginsDisabled;
 }
 
 MainWindowSettings TForm1::ControlSettings() const {
@@ -399,6 +402,8 @@ void TForm1::DeleteSelection() {
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) { popupMenu1_->exec(event->globalPos()); }
 
+QMenu* TForm1::PluginsMenu() const { return popupMenu1_->findChild<QMenu*>(QStringLiteral("addin1")); }
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -440,16 +445,37 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 // ---------------------------------------------------------------------------
-// Where later subsystems attach: the version warning at creation, the
-// plug-in host at creation, first activation and close.
+// Where the version warning and the plug-in host attach. Plug-ins receive the
+// main window as the address of this object, seen as a QWidget.
 
 bool TForm1::RunVersionCheck(TLoading*) { return true; }
-void TForm1::LoadPlugins() {}
-void TForm1::InformPlugins() {}
-void TForm1::BuildPluginMenu() {}
-void TForm1::CallPluginsOnCreate() {}
-void TForm1::CallPluginsOnFirstActivate() {}
-bool TForm1::PluginsCanClose() { return true; }
-void TForm1::CallPluginsOnClose() {}
-void TForm1::RemovePluginMenu() {}
-void TForm1::UnloadPlugins() {}
+
+void TForm1::LoadPlugins() { ::LoadPlugins(); }
+
+void TForm1::InformPlugins() {
+    CallPlugins("_InformProgrammName", "Velkoran");
+    CallPlugins("_InformProgrammInternalName", "VELKORAN");
+    CallPlugins("_InformProgrammVersion", "1.1");
+    CallPlugins("_InformProgrammArt", 1);
+    CallPlugins("_InformPlugInRevision", 1, 2);
+}
+
+void TForm1::BuildPluginMenu() { ::BuildPluginMenu(PluginsMenu(), this); }
+
+void TForm1::CallPluginsOnCreate() {
+    CallPlugins("_DoCreate", static_cast<QWidget*>(this), 0, PluginSettingsPath());
+}
+
+void TForm1::CallPluginsOnFirstActivate() {
+    CallPlugins("_DoFirstActivate", static_cast<QWidget*>(this), 0, PluginSettingsPath());
+}
+
+bool TForm1::PluginsCanClose() { return ::PluginsCanClose(static_cast<QWidget*>(this), 0, PluginSettingsPath()); }
+
+void TForm1::CallPluginsOnClose() {
+    CallPlugins("_DoClose", static_cast<QWidget*>(this), 0, PluginSettingsPath());
+}
+
+void TForm1::RemovePluginMenu() { ::RemovePluginMenu(PluginsMenu()); }
+
+void TForm1::UnloadPlugins() { ::UnloadPlugins(); }

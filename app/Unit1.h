@@ -54,6 +54,8 @@ public:
     void FormActivate();
 
     QMenu* PopupMenu1() const { return popupMenu1_; }
+    // The "PlugIns" item's menu (addin1) under PopupMenu1.
+    QMenu* PluginsMenu() const;
     QMenu* PopupMenu2() const { return popupMenu2_; }
 
 protected:

@@ -1,0 +1,65 @@
+#pragma once
+// The templates of PluginHost.h.
+
+#include <type_traits>
+#include <utility>
+
+#include "plugins/sdk/velkoran_plugin.h"
+
+namespace plugin_detail {
+
+// A value as the interface passes it. Whatever type the caller holds, the
+// plug-in is called through the exact function type it was built with.
+template <typename T>
+auto AsPluginArgument(T value) {
+    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+        return value;
+    } else if constexpr (std::is_null_pointer_v<T>) {
+        return static_cast<void*>(nullptr);
+    } else if constexpr (std::is_pointer_v<T>) {
+        static_assert(!std::is_function_v<std::remove_pointer_t<T>>, "plug-ins take no function pointers");
+        return const_cast<void*>(static_cast<const void*>(value));
+    } else {
+        static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "plug-ins take texts, addresses and numbers");
+        return static_cast<std::int32_t>(value);
+    }
+}
+
+template <typename Result, typename... Args>
+using EntryPoint = Result(VELKORAN_PLUGIN_CALL*)(decltype(AsPluginArgument(std::declval<Args>()))...);
+
+}  // namespace plugin_detail
+
+template <typename Result, typename... Args>
+bool CallPluginEntry(dynlib::Handle library, const char* entry, PluginResult<Result> result, Args... args) {
+    void* address = dynlib::Symbol(library, entry);
+    if (address == nullptr) return false;
+    const auto function = reinterpret_cast<plugin_detail::EntryPoint<Result, Args...>>(address);
+    try {
+        const Result value = function(plugin_detail::AsPluginArgument(args)...);
+        if (result.target != nullptr) *result.target = value;
+        return true;
+    } catch (...) {
+        // A plug-in's exception is its own fault; the program goes on.
+        return false;
+    }
+}
+
+template <typename... Args>
+bool CallPluginEntry(dynlib::Handle library, const char* entry, Args... args) {
+    void* address = dynlib::Symbol(library, entry);
+    if (address == nullptr) return false;
+    const auto function = reinterpret_cast<plugin_detail::EntryPoint<void, Args...>>(address);
+    try {
+        function(plugin_detail::AsPluginArgument(args)...);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+template <typename... Args>
+void CallPlugins(const char* entry, Args... args) {
+    if (PluginsDisabled) return;
+    for (int i = 0; i < PluginTable.count; ++i) CallPluginEntry(PluginTable.handles[i], entry, args...);
+}

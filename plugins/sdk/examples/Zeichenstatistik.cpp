@@ -1,0 +1,115 @@
+// Example plug-in "Zeichenstatistik": a menu entry that shows how many
+// characters of each class the password in the main window holds, and its
+// length. Built as PLUGIN01.DLL.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "Cp1252Text.h"
+#include "velkoran_plugin.h"
+
+namespace {
+
+const char* const kTitle = "Zeichenstatistik";
+
+struct ClassCounts {
+    int lowercase = 0;
+    int uppercase = 0;
+    int digits = 0;
+    int umlauts = 0;
+    int spaces = 0;
+    int others = 0;
+};
+
+// The classes of the main window's check boxes; whatever fits none of
+// them (the special characters, but also "ß") counts as special.
+ClassCounts CountClasses(const QString& password) {
+    ClassCounts counts;
+    for (const QChar ch : password) {
+        const char16_t c = ch.unicode();
+        if (c >= u'a' && c <= u'z') ++counts.lowercase;
+        else if (c >= u'A' && c <= u'Z') ++counts.uppercase;
+        else if (c >= u'0' && c <= u'9') ++counts.digits;
+        else if (QStringLiteral("ÄÖÜäöü").contains(ch)) ++counts.umlauts;
+        else if (c == u' ') ++counts.spaces;
+        else ++counts.others;
+    }
+    return counts;
+}
+
+QString StatisticsText(const QString& password) {
+    const ClassCounts c = CountClasses(password);
+    return QStringLiteral("Das Passwort ist %1 Zeichen lang.\n\n"
+                          "Kleinbuchstaben: %2\n"
+                          "Großbuchstaben: %3\n"
+                          "Zahlen: %4\n"
+                          "Umlaute: %5\n"
+                          "Leerzeichen: %6\n"
+                          "Sonderzeichen: %7")
+        .arg(password.size())
+        .arg(c.lowercase)
+        .arg(c.uppercase)
+        .arg(c.digits)
+        .arg(c.umlauts)
+        .arg(c.spaces)
+        .arg(c.others);
+}
+
+// Only a Qt window program can show a message box.
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void ShowInformation(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(kTitle), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _GetDLLMenu(char* caption, char* hint) {
+    example::CopyWindows1252(QStringLiteral("&Zeichenstatistik..."), caption, VELKORAN_MENU_BUFFER_SIZE);
+    example::CopyWindows1252(QStringLiteral("Zeigt, wie viele Zeichen jeder Art das Passwort enthält"), hint,
+                             VELKORAN_MENU_BUFFER_SIZE);
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, const char* /*settingsPath*/) {
+    if (!HaveWidgets()) return;
+    // The host hands over its main window, a QWidget of the same Qt.
+    auto* window = static_cast<QWidget*>(mainWindow);
+    const QLineEdit* field = window != nullptr ? window->findChild<QLineEdit*>(QStringLiteral("Passwort")) : nullptr;
+    if (field == nullptr) {
+        ShowInformation(window, QStringLiteral("Das Passwortfeld des Hauptfensters wurde nicht gefunden."));
+    } else if (field->text().isEmpty()) {
+        ShowInformation(window, QStringLiteral("Es wurde noch kein Passwort erzeugt."));
+    } else {
+        ShowInformation(window, StatisticsText(field->text()));
+    }
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentName(char* text) {
+    example::CopyWindows1252(QString::fromUtf8(kTitle), text, VELKORAN_TEXT_BUFFER_SIZE);
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentVersion(char* text) {
+    example::CopyWindows1252(QStringLiteral("1.0"), text, VELKORAN_TEXT_BUFFER_SIZE);
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoDesignedFor(char* text) {
+    example::CopyWindows1252(QStringLiteral("Velkoran 1.1"), text, VELKORAN_TEXT_BUFFER_SIZE);
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text) {
+    example::CopyWindows1252(QStringLiteral("Beispiel-PlugIn, frei verwendbar"), text, VELKORAN_TEXT_BUFFER_SIZE);
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* /*settingsPath*/) {
+    if (!HaveWidgets()) return;
+    // Called from the plug-in list, which is the active window then.
+    QMessageBox::about(QApplication::activeWindow(), QStringLiteral("Über Zeichenstatistik"),
+                       QStringLiteral("Zeichenstatistik 1.0\n\n"
+                                      "Ein Beispiel-PlugIn für Velkoran 1.1: zählt die Kleinbuchstaben, "
+                                      "Großbuchstaben, Zahlen, Umlaute, Leerzeichen und Sonderzeichen des "
+                                      "erzeugten Passworts.\n\n"
+                                      "Frei verwendbar."));
+}

@@ -1,0 +1,158 @@
+/*
+ * velkoran_plugin.h - the interface between Velkoran and its plug-ins.
+ *
+ * A plug-in is a shared library (a DLL on Windows) named like the pattern
+ * "PLUGIN??.DLL" - "PLUGIN", up to two more characters, ".DLL", case
+ * ignored: PLUGIN.DLL, PLUGIN7.DLL, plugin12.dll - that lies in the
+ * directory of the program's executable. Velkoran looks there (never in the
+ * current directory) when its main window is created, loads every match by
+ * its full path in name order (case ignored), and loads at most 100.
+ *
+ * Every entry point below is optional: the host looks each one up by its
+ * exact name, underscore included, every time it calls it, and skips a
+ * library that does not export it. Export only what the plug-in needs.
+ * Entry points are plain C functions with the platform's C calling
+ * convention (cdecl on 32-bit Windows, the system's ABI elsewhere); define
+ * each one with VELKORAN_PLUGIN_API and VELKORAN_PLUGIN_CALL as declared
+ * here, so that its name is exported undecorated.
+ *
+ * Texts: every text the host passes and every text a plug-in writes is a
+ * zero-terminated string of 8-bit characters in the Windows-1252 code page
+ * (the umlauts are single bytes: 0xE4 for a-umlaut, and so on).
+ *
+ * Order of the calls, all on the program's one user-interface thread, each
+ * finished before the host goes on:
+ *
+ *   1. Start-up, main window being created. The host loads every plug-in,
+ *      then calls each inform entry point on every plug-in (in load order)
+ *      before the next inform entry point:
+ *        _InformProgrammName, _InformProgrammInternalName,
+ *        _InformProgrammVersion, _InformProgrammArt, _InformPlugInRevision.
+ *      Then _GetDLLMenu on every plug-in, then _DoCreate on every plug-in.
+ *   2. First activation of the main window (once): _DoFirstActivate.
+ *   3. While the program runs: _DoMenuClick when the user picks the
+ *      plug-in's menu entry; the four text entry points each time the list
+ *      "Installierte PlugIns..." opens; _DoShowAbout when the user clicks
+ *      the plug-in's "About" cell in that list.
+ *   4. Each time the main window is asked to close: _DoCanClose, in load
+ *      order, until the first plug-in that answers 0.
+ *   5. When the main window closes: _DoClose, then the library is unloaded.
+ *
+ * A plug-in that keeps the main window's address must forget it in
+ * _DoClose; after _DoClose the library is unloaded, so nothing of it (a
+ * timer, a connected function, a window) may outlive that call.
+ *
+ * When the user switches plug-ins off ("noDLL=1" in section "Einstellungen"
+ * of VELKORAN.INI), no library is searched, loaded or called.
+ */
+#ifndef VELKORAN_PLUGIN_H
+#define VELKORAN_PLUGIN_H
+
+#include <stdint.h>
+
+/* The interface revision the host reports through _InformPlugInRevision. */
+#define VELKORAN_PLUGIN_REVISION_MAJOR 1
+#define VELKORAN_PLUGIN_REVISION_MINOR 2
+
+/* The values of the inform calls. */
+#define VELKORAN_PROGRAM_NAME "Velkoran"
+#define VELKORAN_PROGRAM_INTERNAL_NAME "VELKORAN"
+#define VELKORAN_PROGRAM_VERSION "1.1"
+#define VELKORAN_PROGRAM_KIND 1
+
+/* Sizes of the buffers the host hands over, terminating zero included. */
+#define VELKORAN_MENU_BUFFER_SIZE 500
+#define VELKORAN_TEXT_BUFFER_SIZE 1000
+
+#if defined(_WIN32) && (defined(_M_IX86) || defined(__i386__))
+#define VELKORAN_PLUGIN_CALL __cdecl
+#else
+#define VELKORAN_PLUGIN_CALL
+#endif
+
+#if defined(_WIN32)
+#define VELKORAN_PLUGIN_EXPORT __declspec(dllexport)
+#elif defined(__GNUC__)
+#define VELKORAN_PLUGIN_EXPORT __attribute__((visibility("default")))
+#else
+#define VELKORAN_PLUGIN_EXPORT
+#endif
+
+#ifdef __cplusplus
+#define VELKORAN_PLUGIN_API extern "C" VELKORAN_PLUGIN_EXPORT
+#else
+#define VELKORAN_PLUGIN_API VELKORAN_PLUGIN_EXPORT
+#endif
+
+/* --- Inform calls: who hosts the plug-in (start-up, in this order). ----- */
+
+/* "Velkoran", the program's display name. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformProgrammName(const char* name);
+
+/* "VELKORAN", the program's internal name. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformProgrammInternalName(const char* internalName);
+
+/* "1.1", the program's version. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformProgrammVersion(const char* version);
+
+/* The kind of program: 1 for Velkoran. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformProgrammArt(int32_t kind);
+
+/* The interface revision: 1 and 2 (VELKORAN_PLUGIN_REVISION_MAJOR, _MINOR).
+   A plug-in that needs a newer interface can keep quiet from here on. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPlugInRevision(int32_t major, int32_t minor);
+
+/* --- The menu entry (start-up, after the inform calls). ----------------- */
+
+/* The plug-in's entry in the main window's popup menu under "PlugIns": the
+   caption ("&" marks the access key) and the hint, each at most 499
+   characters and a zero into its 500-byte buffer. Both buffers hold empty
+   texts when the call begins. Export this only when the plug-in wants an
+   entry; the entry is created whenever it is exported. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _GetDLLMenu(char* caption, char* hint);
+
+/* The user picked the plug-in's entry. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, const char* settingsPath);
+
+/* --- The main window's life. -------------------------------------------
+   mainWindow: the address of the main window object (see the README for
+   what a plug-in may do with it); zero: always 0; settingsPath: the full
+   path of VELKORAN.INI in Windows-1252, valid for the whole run. */
+
+/* End of the main window's creation, after the menu has been built. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoCreate(void* mainWindow, int32_t zero, const char* settingsPath);
+
+/* The main window's first activation, once per run. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoFirstActivate(void* mainWindow, int32_t zero,
+                                                               const char* settingsPath);
+
+/* The main window is asked to close: non-zero lets it close, 0 keeps it
+   open (the plug-ins after this one are then not asked). Asked again at
+   every close request. Only the low 8 bits of the result count; a call
+   that throws counts as agreeing. */
+VELKORAN_PLUGIN_API uint8_t VELKORAN_PLUGIN_CALL _DoCanClose(void* mainWindow, int32_t zero, const char* settingsPath);
+
+/* The main window closes; the library is unloaded right after. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoClose(void* mainWindow, int32_t zero, const char* settingsPath);
+
+/* --- The plug-in list "Installierte PlugIns..." (each time it opens). ----
+   Each buffer holds "?" when the call begins and takes at most 999
+   characters and a zero. A missing entry point shows "?". */
+
+/* Column "Identifikation": the plug-in's name. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentName(char* text);
+
+/* Column "V.": the plug-in's version. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentVersion(char* text);
+
+/* Column "Erstellt für": the program the plug-in was made for. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoDesignedFor(char* text);
+
+/* Column "Lizenz": the plug-in's licence. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text);
+
+/* The user clicked the plug-in's "About" cell; without this entry point the
+   cell is greyed out. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* settingsPath);
+
+#endif /* VELKORAN_PLUGIN_H */

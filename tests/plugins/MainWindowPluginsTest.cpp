@@ -1,0 +1,171 @@
+// The plug-ins as the main window meets them: the calls of its creation,
+// first activation, close request and close, in their order, with the main
+// window's address and the settings path; the menu under "PlugIns"; and
+// "noDLL".
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CodeTableBytes.h"
+#include "FakePlatform.h"
+#include "FileBytes.h"
+#include "TempDir.h"
+#include "app/Unit1.h"
+#include "app/Unit11.h"
+#include "base/Paths.h"
+#include "engine/CodeTable.h"
+#include "engine/Common.h"
+#include "plugins/PluginHost.h"
+
+namespace {
+
+std::string Pointer(const void* address) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", address);
+    return text;
+}
+
+class MainWindowPluginsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramDirectory(dir.Path());
+        WriteBytes(CodeTableFile, TableBytes(KnownTable()));
+        setenv("VELKORAN_TEST_PLUGIN_LOG", log.c_str(), 1);
+        unsetenv("VELKORAN_TEST_PLUGIN_CANCLOSE");
+    }
+    void TearDown() override {
+        form.reset();
+        UnloadPlugins();
+        PluginsDisabled = false;
+        unsetenv("VELKORAN_TEST_PLUGIN_LOG");
+        unsetenv("VELKORAN_TEST_PLUGIN_CANCLOSE");
+        ResetCodeTable();
+        ResetCharacterSettings();
+    }
+
+    void Install(const char* built, const char* name) {
+        std::filesystem::copy_file(std::string(VELKORAN_TEST_PLUGIN_DIR) + "/" + built, dir.File(name));
+    }
+
+    void Open(TLoading* splash = nullptr) {
+        form = std::make_unique<TForm1>(splash);
+        form->findChild<QTimer*>("Timer1")->stop();
+        form->findChild<QTimer*>("Timer2")->stop();
+    }
+
+    // The calls so far, "FILE|entry" with the arguments cut off, and the file emptied.
+    std::vector<std::string> TakeCalls(bool withArguments = false) {
+        std::vector<std::string> calls;
+        std::istringstream in(ReadBytes(log));
+        for (std::string line; std::getline(in, line);) {
+            if (!withArguments) line = line.substr(0, line.find('|', line.find('|') + 1));
+            calls.push_back(line);
+        }
+        std::filesystem::remove(log);
+        return calls;
+    }
+
+    std::string Life(const char* plugin, const char* entry) const {
+        return std::string(plugin) + "|" + entry + "|" + Pointer(static_cast<QWidget*>(form.get())) + "|0|" +
+               SettingsFile;
+    }
+
+    TempDir dir;
+    TempDir logDir;
+    std::string log = logDir.File("calls.log");
+    FakePlatform platform;
+    ScopedPlatform installed{platform};
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindowPluginsTest, CreationInformsEveryPlugInThenBuildsTheMenuThenCreates) {
+    Install("PLUGIN1.DLL", "PLUGIN1.DLL");  // every entry point
+    Install("PLUGIN2.DLL", "PLUGIN2.DLL");  // inform calls and life, no menu entry
+    Open();
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{
+                               "PLUGIN1.DLL|_InformProgrammName",  "PLUGIN2.DLL|_InformProgrammName",
+                               "PLUGIN1.DLL|_InformProgrammInternalName", "PLUGIN2.DLL|_InformProgrammInternalName",
+                               "PLUGIN1.DLL|_InformProgrammVersion", "PLUGIN2.DLL|_InformProgrammVersion",
+                               "PLUGIN1.DLL|_InformProgrammArt",   "PLUGIN2.DLL|_InformProgrammArt",
+                               "PLUGIN1.DLL|_InformPlugInRevision", "PLUGIN2.DLL|_InformPlugInRevision",
+                               "PLUGIN1.DLL|_GetDLLMenu",          "PLUGIN1.DLL|_DoCreate",
+                               "PLUGIN2.DLL|_DoCreate",
+                           }));
+
+    QMenu* plugins = form->PluginsMenu();
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_TRUE(plugins->menuAction()->isVisible());
+    const QList<QAction*> entries = plugins->actions();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0]->text(), "Eintrag PLUGIN1.DLL");
+    EXPECT_TRUE(entries[1]->isSeparator());
+    EXPECT_EQ(entries[2]->text(), "Installierte PlugIns...");
+}
+
+TEST_F(MainWindowPluginsTest, LifeCallsCarryTheWindowAndTheSettingsPathInTheirOrder) {
+    Install("PLUGIN2.DLL", "PLUGIN2.DLL");
+    Open();
+    std::vector<std::string> calls = TakeCalls(true);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), Life("PLUGIN2.DLL", "_DoCreate"));
+    EXPECT_EQ(calls[0], "PLUGIN2.DLL|_InformProgrammName|Velkoran");
+
+    form->FormActivate();
+    form->FormActivate();  // later activations call nothing
+    EXPECT_EQ(TakeCalls(true), std::vector<std::string>{Life("PLUGIN2.DLL", "_DoFirstActivate")});
+
+    form->show();
+    form->close();
+    EXPECT_EQ(TakeCalls(true), (std::vector<std::string>{Life("PLUGIN2.DLL", "_DoCanClose"),
+                                                          Life("PLUGIN2.DLL", "_DoClose")}));
+    EXPECT_EQ(PluginTable.count, 0);  // unloaded at the close
+    EXPECT_TRUE(form->PluginsMenu()->actions().isEmpty());
+}
+
+TEST_F(MainWindowPluginsTest, ARefusingPlugInKeepsTheWindowOpenAndTheSettingsUnwritten) {
+    Install("PLUGIN1.DLL", "PLUGIN1.DLL");
+    Install("PLUGIN2.DLL", "PLUGIN2.DLL");
+    Open();
+    form->show();
+    TakeCalls();
+    setenv("VELKORAN_TEST_PLUGIN_CANCLOSE", "PLUGIN1.DLL=0", 1);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"PLUGIN1.DLL|_DoCanClose"});  // the second is not asked
+
+    setenv("VELKORAN_TEST_PLUGIN_CANCLOSE", "PLUGIN1.DLL=1", 1);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(SettingsFile));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"PLUGIN1.DLL|_DoCanClose", "PLUGIN2.DLL|_DoCanClose",
+                                                      "PLUGIN1.DLL|_DoClose", "PLUGIN2.DLL|_DoClose"}));
+}
+
+TEST_F(MainWindowPluginsTest, NoDllOfOneLoadsNothingYetTheSplashShowsEveryStage) {
+    Install("PLUGIN1.DLL", "PLUGIN1.DLL");
+    setenv("VELKORAN_TEST_PLUGIN_CANCLOSE", "PLUGIN1.DLL=0", 1);
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nnoDLL=1\r\n");
+    TLoading splash;
+    QStringList stages;
+    QObject::connect(&splash, &TLoading::StatusChanged, [&stages](const QString& s) { stages << s; });
+    Open(&splash);
+    EXPECT_EQ(stages, (QStringList{"Lade Anwendung...", "Suche PlugIns...", "Aktiviere PlugIn-Startfunktionen..."}));
+    EXPECT_EQ(PluginTable.count, 0);
+    EXPECT_FALSE(form->PluginsMenu()->menuAction()->isVisible());
+    form->show();
+    form->close();  // nobody is asked, so nobody refuses
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+}  // namespace
