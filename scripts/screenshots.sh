@@ -9,6 +9,8 @@
 #   liste.png, drucken.png the list in the viewer, and the print dialog
 #   fortschritt.png       the progress window of a run that cannot end by itself
 #   editor.png, vorlage.png the pattern editor with three templates, its name dialog
+#   plugin-menue.png, plugin-liste.png, zeichenstatistik.png  the example plug-ins'
+#                         menu entries, the plug-in list, and one plug-in at work
 #   hilfe.png             the help viewer at the main window's topic
 # Along the way it checks what a user would: that Delete edits the length
 # fields, that dialogs open centred, and that a list is saved and printed as
@@ -38,6 +40,8 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/program"
 cp "$build/velkoran" "$build/VELKORAN.HLP" "$work/program/"
+# The two example plug-ins, as a user copies them beside the program.
+cp "$build"/example-plugins/PLUGIN0?.DLL "$work/program/" 2>/dev/null || true
 # Two templates a user kept earlier; the walk adds a third.
 printf '[Vorlagen]\r\nName1=Bank\r\nMuster1=\\33\\33\\02\\02\\02\\02\r\nName2=Router\r\nMuster2=$63$63\r\n' \
     >"$work/program/VELKORAN.INI"
@@ -263,6 +267,42 @@ until_ok gone "Passwortliste bearbeiten"
 focus "$lists"
 xdotool key Escape
 until_ok gone "Passwortliste erzeugen"
+
+# The example plug-ins: their entries under "PlugIns", the list, and each at work.
+if [[ -e $work/program/PLUGIN01.DLL ]]; then
+    plugins_menu() {  # opens PopupMenu1's "PlugIns" submenu
+        focus "$main"
+        xdotool mousemove --window "$main" 320 228 click 3
+        sleep 0.3
+        xdotool key Down Down Down Right
+        sleep 0.3
+    }
+    plugins_menu
+    import -window root -crop 820x420+180+150 "$out/plugin-menue.png" && echo "saved $out/plugin-menue.png"
+    xdotool key Up Return  # "Installierte PlugIns..."
+    list=$(window "Installierte PlugIns")
+    shot plugin-liste "$list"
+    focus "$list"
+    xdotool key Return
+    until_ok gone "Installierte PlugIns"
+
+    click "$main" 150 197
+    xdotool key ctrl+a ctrl+c
+    password=$(xclip -o -selection clipboard)
+    printf 'etwas anderes' | xclip -selection clipboard
+    plugins_menu
+    xdotool key Down Return  # "Passwort in die Zwischenablage"
+    until_ok test "$(xclip -o -selection clipboard)" = "$password"
+    check "Zwischenablage copies the password \"$password\"" test "$(xclip -o -selection clipboard)" = "$password"
+
+    plugins_menu
+    xdotool key Return  # "Zeichenstatistik..."
+    statistics=$(window "Zeichenstatistik")
+    shot zeichenstatistik "$statistics"
+    focus "$statistics"
+    xdotool key Return
+    until_ok gone "Zeichenstatistik"
+fi
 
 focus "$main"
 xdotool key F1
