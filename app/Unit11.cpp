@@ -1,6 +1,8 @@
 #include "app/Unit11.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 
 #include "app/DialogPlacement.h"
 #include "app/Fonts.h"
@@ -41,6 +43,13 @@ std::unique_ptr<TLoading> ShowSplashIfWanted(const std::string& settingsPath) {
     if (!ReadShowSplash(settingsPath)) return nullptr;
     auto splash = std::make_unique<TLoading>();
     splash->show();
+    // Start-up keeps the event loop waiting, so the window must be on the
+    // screen before it goes on; a window manager takes a moment to map it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(splash->windowHandle() && splash->windowHandle()->isExposed()) && waited.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     splash->repaint();
     QApplication::processEvents();
     return splash;

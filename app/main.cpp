@@ -21,7 +21,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<TLoading> splash = ShowSplashIfWanted(SettingsFile);
 
     QApplication::setApplicationName(QStringLiteral("Velkoran"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/splash.png")));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/images/icons/velkoran-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
 
     try {
         TForm1 form(splash.get());
