@@ -1,6 +1,7 @@
 #include "app/Platform.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextDocument>
 #include <QTranslator>
 #include <QUrl>
@@ -29,6 +31,21 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+}  // namespace
+
+std::uint32_t ParseWidgetLibraryVersion(const char* text) {
+    if (text == nullptr) return 0;
+    const QStringList parts = QString::fromLatin1(text).split(QLatin1Char('.'));
+    bool majorOk = false;
+    bool minorOk = false;
+    const uint major = parts.value(0).toUInt(&majorOk);
+    const uint minor = parts.value(1).toUInt(&minorOk);
+    if (!majorOk || !minorOk || major > 0xFFFF || minor > 0xFFFF) return 0;
+    return (major << 16) | minor;
+}
+
+namespace {
 
 class DesktopPlatform final : public Platform {
 public:
@@ -75,6 +92,16 @@ public:
     bool PrintDocument(QPrinter& printer, QTextDocument& document) override {
         document.print(&printer);
         return printer.printerState() != QPrinter::Error;
+    }
+
+    // VELKORAN_REPORTED_WIDGET_VERSION ("4.70") stands in for the library's
+    // own number, so that the warning for an old library can be seen and
+    // walked through without installing one.
+    std::uint32_t WidgetLibraryVersion() override {
+        if (const char* reported = std::getenv("VELKORAN_REPORTED_WIDGET_VERSION")) {
+            return ParseWidgetLibraryVersion(reported);
+        }
+        return ParseWidgetLibraryVersion(qVersion());
     }
 
     std::int64_t NowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }

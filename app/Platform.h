@@ -43,11 +43,21 @@ public:
     // One print job of `document` on `printer`; false when it failed.
     virtual bool PrintDocument(QPrinter& printer, QTextDocument& document) = 0;
 
+    // The version of the widget library the windows rely on: the major
+    // number in the high 16 bits, the minor in the low 16 bits; 0 when it
+    // cannot be read. Here Qt's runtime version, on Windows the file version
+    // of comctl32.dll.
+    virtual std::uint32_t WidgetLibraryVersion() = 0;
+
     // Whole seconds since 1970-01-01 00:00 UTC.
     virtual std::int64_t NowSeconds() = 0;
     // The millisecond part (0..999) of the current local time.
     virtual int LocalMilliseconds() = 0;
 };
+
+// "6.4.2" → major 6 in the high half, minor 4 in the low half; 0 when the
+// text is no version.
+std::uint32_t ParseWidgetLibraryVersion(const char* text);
 
 // The platform in use: the desktop's, unless a test installed its own.
 Platform& CurrentPlatform();

@@ -23,6 +23,8 @@
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
+#include "dialogs/Unit2.h"
+#include "dialogs/VersionCheck.h"
 #include "engine/Unit8.h"
 #include "lists/ListGenerator.h"
 #include "lists/Unit4.h"
@@ -94,11 +96,11 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(ui->Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
     connect(ui->bt_Vorlagen, &QPushButton::clicked, this, &TForm1::bt_VorlagenClick);
     connect(ui->Optionen, &QRadioButton::clicked, this, &TForm1::OptionenClick);
     connect(ui->Vorgabe, &QRadioButton::clicked, this, &TForm1::OptionenClick);
-    // "Ab&out" opens a window of its own.
 
     BuildMenus();
 
@@ -128,7 +130,8 @@ void TForm1::BuildMenus() {
         return action;
     };
     connect(add(popupMenu1_, "Hilfe3", QStringLiteral("&Hilfe")), &QAction::triggered, this, &TForm1::Button3Click);
-    add(popupMenu1_, "Hilfe2", QStringLiteral("Ü&ber das Programm"));
+    connect(add(popupMenu1_, "Hilfe2", QStringLiteral("Ü&ber das Programm")), &QAction::triggered, this,
+            &TForm1::Button5Click);
     QMenu* plugins = popupMenu1_->addMenu(QStringLiteral("PlugIns"));
     plugins->setObjectName(QStringLiteral("addin1"));
     plugins->menuAction()->setObjectName(QStringLiteral("addin1Action"));
@@ -329,6 +332,8 @@ void TForm1::bt_VorlagenClick() {
     }
 }
 
+void TForm1::Button5Click() { ShowAbout(this); }
+
 void TForm1::Button7Click() {
     // The run reads the make-up as it stands when it starts; nothing here
     // can change while the dialog is modal.
@@ -445,10 +450,13 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 // ---------------------------------------------------------------------------
-// Where the version warning and the plug-in host attach. Plug-ins receive the
+// The version warning and the plug-in host. Plug-ins receive the
 // main window as the address of this object, seen as a QWidget.
 
-bool TForm1::RunVersionCheck(TLoading*) { return true; }
+bool TForm1::RunVersionCheck(TLoading* splash) {
+    if (splash == nullptr) return ::RunVersionCheck(this, {});
+    return ::RunVersionCheck(this, [splash](bool onTop) { splash->SetStayOnTop(onTop); });
+}
 
 void TForm1::LoadPlugins() { ::LoadPlugins(); }
 

@@ -42,6 +42,7 @@ public:
     void Button2Click();  // "Passwort er&zeugen"
     void Button3Click();  // "&Hilfe"
     void Button4Click();  // "Sch&ließen"
+    void Button5Click();  // "Ab&out" and "Ü&ber das Programm"
     void Button7Click();  // "Pass&wortliste..."
     void bt_VorlagenClick();  // "Edi&tor"
     void OptionenClick();

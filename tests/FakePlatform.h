@@ -67,6 +67,8 @@ public:
         return printer.printerState() != QPrinter::Error;
     }
 
+    std::uint32_t WidgetLibraryVersion() override { return widgetLibraryVersion; }
+
     std::int64_t NowSeconds() override { return seconds; }
     int LocalMilliseconds() override { return milliseconds; }
 
@@ -88,6 +90,7 @@ public:
     std::string printDirectory;  // where the PDF of each job goes
     struct PrintJob { std::string title; std::string pdf; int copiesAsked; };
     std::vector<PrintJob> printJobs;
+    std::uint32_t widgetLibraryVersion = (6u << 16) | 4u;  // recent enough: no warning
     std::int64_t seconds = 1'800'000'000;
     int milliseconds = 0;
 };

@@ -23,6 +23,7 @@
 #include "app/QtText.h"
 #include "app/SettingsFile.h"
 #include "app/Unit11.h"
+#include "dialogs/VersionCheck.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
@@ -37,6 +38,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetProgramDirectory(dir.Path());
+        ForgetCommonControlsVersion();  // each test reports its own
         ResetCodeTable();
         ResetCharacterSettings();
         StirState::Reset();
@@ -602,20 +604,21 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseGenerates) {
     ASSERT_EQ(LoadCodeTable(), 0);
     Open();
     form->show();
-    struct Case { const char* button; std::function<void(MainWindowTest&)> check; };
-    int dialogs = 0;
+    struct Case { const char* button; const char* dialog; std::function<void(MainWindowTest&)> check; };
+    std::string opened;
     const Case cases[] = {
-        {"Button1", [&dialogs](MainWindowTest&) { EXPECT_EQ(dialogs, 1); }},
-        {"Button3", [](MainWindowTest& t) { EXPECT_EQ(t.platform.helpTopics, std::vector<int>{6}); }},
-        {"Button5", [](MainWindowTest&) {}},
-        {"Button4", [](MainWindowTest& t) { EXPECT_FALSE(t.form->isVisible()); }},
+        {"Button1", "TCodetabelle", [&opened](MainWindowTest&) { EXPECT_EQ(opened, "TCodetabelle"); }},
+        {"Button3", nullptr, [](MainWindowTest& t) { EXPECT_EQ(t.platform.helpTopics, std::vector<int>{6}); }},
+        {"Button5", "TAbout", [&opened](MainWindowTest&) { EXPECT_EQ(opened, "TAbout"); }},
+        {"Button4", nullptr, [](MainWindowTest& t) { EXPECT_FALSE(t.form->isVisible()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Field("Passwort")->setText("alt");
-        if (std::string(c.button) == "Button1") {
-            WhenModal([&dialogs](QWidget* modal) {
-                ++dialogs;
+        opened.clear();
+        if (c.dialog != nullptr) {
+            WhenModal([&opened](QWidget* modal) {
+                opened = modal->metaObject()->className();
                 modal->close();
             });
         }
@@ -724,6 +727,36 @@ TEST_F(MainWindowTest, EditorHandsThePatternBackOnlyOnOkWithAPattern) {
     }
     // The templates survive the editor, whichever way it was left.
     EXPECT_EQ(settings::ReadText(SettingsFile, "Vorlagen", "Muster1", "", 100), "\\02\\02");
+}
+
+TEST_F(MainWindowTest, EndingTheProgramAtTheVersionWarningAppliesAndWritesNothingElse) {
+    platform.widgetLibraryVersion = (4u << 16) | 70u;
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nWin_X=300\r\nZahlen=0\r\n");
+    WhenModal([](QWidget* warning) {
+        warning->findChild<QCheckBox*>()->setChecked(true);
+        QTest::mouseClick(warning->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    });
+    Open();
+    EXPECT_TRUE(form->CreationEnded());
+    EXPECT_EQ(form->pos(), QPoint(214, 164));   // no setting applied
+    EXPECT_TRUE(Box("Zahlen")->isChecked());
+    // Only the warning's own key was written.
+    EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nWin_X=300\r\nZahlen=0\r\nDontShow=1\r\n");
+}
+
+TEST_F(MainWindowTest, GoingOnFromTheVersionWarningStartsAsUsual) {
+    platform.widgetLibraryVersion = (4u << 16) | 71u;
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nZahlen=0\r\n");
+    TLoading splash;
+    WhenModal([&splash](QWidget* warning) {
+        EXPECT_FALSE(splash.StaysOnTop());  // the warning is not hidden behind the splash
+        QTest::mouseClick(warning->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    form = std::make_unique<TForm1>(&splash);
+    EXPECT_FALSE(form->CreationEnded());
+    EXPECT_FALSE(Box("Zahlen")->isChecked());
+    EXPECT_TRUE(splash.StaysOnTop());
+    EXPECT_EQ(settings::ReadInt(SettingsFile, "Einstellungen", "DontShow", -1), 0);
 }
 
 TEST_F(MainWindowTest, SplashShowsTheStartUpStages) {
