@@ -1,12 +1,38 @@
 #include "base/Paths.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string ProgramDirectory;
+std::string DataDirectory;
 std::string SettingsFile;
 std::string HelpFilePath;
 std::string CodeTableFile;
+
+namespace {
+
+std::string WithSeparator(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Creates the directory and the missing ones above it, for the owner only.
+void MakeDirectories(const std::string& directory) {
+    for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
+         slash = directory.find('/', slash + 1)) {
+        mkdir(directory.substr(0, slash).c_str(), 0700);
+    }
+}
+
+}  // namespace
 
 std::string FindProgramDirectory() {
     char buffer[PATH_MAX];
@@ -16,10 +42,34 @@ std::string FindProgramDirectory() {
     return path.substr(0, path.find_last_of('/') + 1);
 }
 
+std::string UserDataDirectory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return WithSeparator(config) + "velkoran/";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return WithSeparator(home) + ".config/velkoran/";
+    return {};
+}
+
+bool IsWritableDirectory(const std::string& directory) {
+    struct stat st {};
+    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
 void SetProgramDirectory(const std::string& directory) {
-    ProgramDirectory = directory;
-    if (!ProgramDirectory.empty() && ProgramDirectory.back() != '/') ProgramDirectory += '/';
-    SettingsFile = ProgramDirectory + kSettingsFileName;
+    ProgramDirectory = WithSeparator(directory);
+    DataDirectory = ProgramDirectory;
+    if (!IsWritableDirectory(ProgramDirectory)) {
+        const std::string user = UserDataDirectory();
+        if (!user.empty()) {
+            MakeDirectories(user);
+            DataDirectory = user;
+        }
+    }
+    SettingsFile = DataDirectory + kSettingsFileName;
+    CodeTableFile = DataDirectory + kCodeTableFileName;
     HelpFilePath = ProgramDirectory + kHelpFileName;
-    CodeTableFile = ProgramDirectory + kCodeTableFileName;
+    const std::string installed = ProgramDirectory + "../share/velkoran/" + kHelpFileName;
+    if (!IsRegularFile(HelpFilePath) && IsRegularFile(installed)) HelpFilePath = installed;
 }

@@ -1,13 +1,23 @@
 #pragma once
-// Where the program keeps its files: everything lies beside the executable.
+// Where the program keeps its files. Both programs follow one rule:
+// - when the directory of the executable is writable (a copy unpacked in a
+//   folder of its own, the build directory), the settings file and the code
+//   table lie beside the executable;
+// - otherwise (an installed program) they lie in the user's own directory,
+//   $XDG_CONFIG_HOME/velkoran, else ~/.config/velkoran, made on first use.
+// The help file lies beside the executable, or in the installed data
+// directory ../share/velkoran; plug-ins are looked for beside the
+// executable only.
 
 #include <string>
 
 // The directory of the running executable, with its trailing separator.
 extern std::string ProgramDirectory;
-extern std::string SettingsFile;   // ProgramDirectory + "VELKORAN.INI"
-extern std::string HelpFilePath;   // ProgramDirectory + "VELKORAN.HLP"
-extern std::string CodeTableFile;  // ProgramDirectory + "VELKORAN.COD"
+// Where the settings file and the code table lie, with its trailing separator.
+extern std::string DataDirectory;
+extern std::string SettingsFile;   // DataDirectory + "VELKORAN.INI"
+extern std::string HelpFilePath;   // "VELKORAN.HLP" beside the program or installed
+extern std::string CodeTableFile;  // DataDirectory + "VELKORAN.COD"
 
 inline constexpr const char* kSettingsFileName = "VELKORAN.INI";
 inline constexpr const char* kHelpFileName = "VELKORAN.HLP";
@@ -17,5 +27,16 @@ inline constexpr const char* kCodeTableFileName = "VELKORAN.COD";
 // separator; the current directory when the system cannot tell.
 std::string FindProgramDirectory();
 
-// Sets ProgramDirectory and the three paths formed from it.
+// The user's own directory for the program's files, with a trailing
+// separator: $XDG_CONFIG_HOME/velkoran/ (when that is an absolute path), else
+// $HOME/.config/velkoran/. Empty when neither is known.
+std::string UserDataDirectory();
+
+// Whether the program may create and replace files in `directory`: someone
+// holds a write bit on it and the process has write access (root passes
+// access(2) everywhere, so the bits alone decide there).
+bool IsWritableDirectory(const std::string& directory);
+
+// Sets ProgramDirectory and the paths formed from it by the rule above,
+// creating the user's directory when the data go there.
 void SetProgramDirectory(const std::string& directory);

@@ -437,7 +437,14 @@ std::string CliHelpText() {
 
 Erzeugt Passwörter wie das Programm Velkoran, aus Zeichen-Typen und einer
 Längenangabe oder aus einem Muster, einzeln oder als Liste. Ohne Optionen
-gelten die Einstellungen aus VELKORAN.INI neben dem Programm.
+gelten die Einstellungen aus VELKORAN.INI.
+
+Wo die Dateien liegen: Ist das Verzeichnis des Programms beschreibbar (eine
+eigene Kopie, das Build-Verzeichnis), liegen die Einstellungen VELKORAN.INI
+und die Codetabelle VELKORAN.COD neben dem Programm, sonst (ein installiertes
+Programm) in $XDG_CONFIG_HOME/velkoran, ohne diese Variable in
+~/.config/velkoran; das Verzeichnis wird bei Bedarf angelegt. Das Fenster-
+programm velkoran hält es genauso.
 
 Quelle des Passworts:
   --classes N         Zeichen-Typen als Summe: 1 Kleinbuchstaben, 2 Zahlen,
@@ -458,16 +465,16 @@ Zufall:
                       ohne: 32 Bit aus der Zufallsquelle des Systems
   --stir Z1,W1,Z2,W2  feste Mischwerte (je 0 bis 1000); sonst laufen sie mit
                       der Zeit weiter wie die Zeitgeber des Fensters
-  --code-table DATEI  Codetabelle (Vorgabe: VELKORAN.COD neben dem Programm)
+  --code-table DATEI  Codetabelle (Vorgabe: VELKORAN.COD, siehe oben)
   --special-chars T   Sonderzeichen (Vorgabe: Sonderzeichen_Auswahl der INI)
   --umlaut-policy P   none, lower (nur kleine), upper (nur große) oder both
-  --settings DATEI    Einstellungsdatei (Vorgabe: VELKORAN.INI neben dem
-                      Programm; fehlt sie, gelten die Standardwerte)
+  --settings DATEI    Einstellungsdatei (Vorgabe: VELKORAN.INI, siehe oben;
+                      fehlt sie, gelten die Standardwerte)
 
 Codetabelle:
   --new-code-table [DATEI]
                       erzeugt eine neue Codetabelle aus 100 Tastendrücken
-                      (Vorgabe: VELKORAN.COD neben dem Programm). Tippen Sie
+                      (Vorgabe: VELKORAN.COD, siehe oben). Tippen Sie
                       an einem Terminal einen beliebigen Text; die Pausen
                       zwischen den Tasten ergeben die Zufallszahlen.
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the window program on a virtual display with a fresh program
 # directory, walks through its first start and saves a PNG of each window:
+#   versionshinweis.png, startfenster.png  a start that reports an old widget
+#                         library: the warning over the splash window
 #   codetabelle.png       the code-table generator that opens by itself
 #   codetabelle-fertig.png the message after the 100th key press
 #   hauptfenster-optionen.png, hauptfenster-muster.png  the main window's two modes
@@ -11,6 +13,7 @@
 #   editor.png, vorlage.png the pattern editor with three templates, its name dialog
 #   plugin-menue.png, plugin-liste.png, zeichenstatistik.png  the example plug-ins'
 #                         menu entries, the plug-in list, and one plug-in at work
+#   about.png             the about box
 #   hilfe.png             the help viewer at the main window's topic
 # Along the way it checks what a user would: that Delete edits the length
 # fields, that dialogs open centred, and that a list is saved and printed as
@@ -102,6 +105,25 @@ check() {  # what, condition...
 near() { (( ${1#-} <= 1 )); }
 centred() { near "$1" && near "$2"; }
 failed=0
+
+# A start that reports an old widget library: the warning stops the start-up
+# while the splash window shows; "Programm beenden" ends it before anything
+# else is read or written.
+mkdir "$work/old"
+cp "$build/velkoran" "$build/VELKORAN.HLP" "$work/old/"
+VELKORAN_REPORTED_WIDGET_VERSION=4.70 LANG=de_DE.UTF-8 "$work/old/velkoran" &
+old=$!
+warning=$(window "M.*glicher Versionskonflikt festgestellt")  # any bytes for the umlaut
+splash=$(window "Das Programm wird geladen...")
+shot versionshinweis "$warning"
+# Both are centred on the screen: the warning is moved aside to show the splash.
+xdotool windowmove "$warning" 0 0
+shot startfenster "$splash"
+focus "$warning"
+xdotool key alt+b  # "Programm &beenden"
+wait "$old" || true
+check "ending at the warning writes its own key alone" \
+    test "$(cat "$work/old/VELKORAN.INI")" = "$(printf '[Einstellungen]\r\nDontShow=0\r')"
 
 # As a German desktop starts it: regional formats for dates and times.
 LANG=de_DE.UTF-8 LC_ALL= "$work/program/velkoran" &
@@ -303,6 +325,13 @@ if [[ -e $work/program/PLUGIN01.DLL ]]; then
     xdotool key Return
     until_ok gone "Zeichenstatistik"
 fi
+
+click "$main" 196 228  # "About"
+about=$(window ".*ber Velkoran 1.1")
+shot about "$about"
+focus "$about"
+xdotool key Escape
+until_ok gone ".*ber Velkoran 1.1"
 
 focus "$main"
 xdotool key F1

@@ -1,0 +1,82 @@
+#include "base/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+#include "FileBytes.h"
+#include "TempDir.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Paths, DataLieBesideAWritableProgramElseInTheUsersDirectory) {
+    TempDir dir;
+    const std::string bin = dir.File("bin");
+    const std::string home = dir.File("home");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(home);
+    ScopedEnv homeEnv("HOME", home);
+
+    struct Case { const char* name; mode_t binMode; std::optional<std::string> config; std::string data; };
+    const Case cases[] = {
+        {"writable program directory", 0755, std::nullopt, bin + "/"},
+        {"read-only, XDG_CONFIG_HOME set", 0555, dir.File("config"), dir.File("config") + "/velkoran/"},
+        {"read-only, XDG_CONFIG_HOME relative: ignored", 0555, std::string("rel"), home + "/.config/velkoran/"},
+        {"read-only, no XDG_CONFIG_HOME", 0555, std::nullopt, home + "/.config/velkoran/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv configEnv("XDG_CONFIG_HOME", c.config);
+        chmod(bin.c_str(), c.binMode);
+        SetProgramDirectory(bin);
+        EXPECT_EQ(ProgramDirectory, bin + "/");
+        EXPECT_EQ(DataDirectory, c.data);
+        EXPECT_EQ(SettingsFile, c.data + "VELKORAN.INI");
+        EXPECT_EQ(CodeTableFile, c.data + "VELKORAN.COD");
+        // Made on first use, for the user alone.
+        struct stat st {};
+        ASSERT_EQ(stat(c.data.c_str(), &st), 0);
+        if (c.binMode == 0555) EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    chmod(bin.c_str(), 0755);
+}
+
+TEST(Paths, HelpFileBesideTheProgramElseInTheInstalledDataDirectory) {
+    TempDir dir;
+    const std::string bin = dir.File("bin");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(dir.File("share/velkoran"));
+
+    SetProgramDirectory(bin);
+    EXPECT_EQ(HelpFilePath, bin + "/VELKORAN.HLP");  // neither: where it would be looked for first
+
+    WriteBytes(dir.File("share/velkoran/VELKORAN.HLP"), "installed");
+    SetProgramDirectory(bin);
+    EXPECT_EQ(ReadBytes(HelpFilePath), "installed");
+
+    WriteBytes(bin + "/VELKORAN.HLP", "beside");
+    SetProgramDirectory(bin);
+    EXPECT_EQ(HelpFilePath, bin + "/VELKORAN.HLP");
+}
+
+}  // namespace
