@@ -59,8 +59,14 @@ bool IsWritableDirectory(const std::string& directory) {
 
 void SetProgramDirectory(const std::string& directory) {
     ProgramDirectory = WithSeparator(directory);
+    const std::string beside = ProgramDirectory + kHelpFileName;
+    const std::string shared = ProgramDirectory + "../share/velkoran/" + kHelpFileName;
+    // An installed program has its help in share/velkoran, not beside it.
+    const bool installed = !IsRegularFile(beside) && IsRegularFile(shared);
+    HelpFilePath = installed ? shared : beside;
+
     DataDirectory = ProgramDirectory;
-    if (!IsWritableDirectory(ProgramDirectory)) {
+    if (installed || !IsWritableDirectory(ProgramDirectory)) {
         const std::string user = UserDataDirectory();
         if (!user.empty()) {
             MakeDirectories(user);
@@ -69,7 +75,4 @@ void SetProgramDirectory(const std::string& directory) {
     }
     SettingsFile = DataDirectory + kSettingsFileName;
     CodeTableFile = DataDirectory + kCodeTableFileName;
-    HelpFilePath = ProgramDirectory + kHelpFileName;
-    const std::string installed = ProgramDirectory + "../share/velkoran/" + kHelpFileName;
-    if (!IsRegularFile(HelpFilePath) && IsRegularFile(installed)) HelpFilePath = installed;
 }

@@ -3,7 +3,8 @@
 // - when the directory of the executable is writable (a copy unpacked in a
 //   folder of its own, the build directory), the settings file and the code
 //   table lie beside the executable;
-// - otherwise (an installed program) they lie in the user's own directory,
+// - otherwise, and for an installed program (its help file lies in
+//   ../share/velkoran, not beside it), they lie in the user's own directory,
 //   $XDG_CONFIG_HOME/velkoran, else ~/.config/velkoran, made on first use.
 // The help file lies beside the executable, or in the installed data
 // directory ../share/velkoran; plug-ins are looked for beside the

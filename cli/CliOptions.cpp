@@ -441,10 +441,11 @@ gelten die Einstellungen aus VELKORAN.INI.
 
 Wo die Dateien liegen: Ist das Verzeichnis des Programms beschreibbar (eine
 eigene Kopie, das Build-Verzeichnis), liegen die Einstellungen VELKORAN.INI
-und die Codetabelle VELKORAN.COD neben dem Programm, sonst (ein installiertes
-Programm) in $XDG_CONFIG_HOME/velkoran, ohne diese Variable in
-~/.config/velkoran; das Verzeichnis wird bei Bedarf angelegt. Das Fenster-
-programm velkoran hält es genauso.
+und die Codetabelle VELKORAN.COD neben dem Programm, sonst und bei einem
+installierten Programm (dessen Hilfe in ../share/velkoran liegt) in
+$XDG_CONFIG_HOME/velkoran, ohne diese Variable in ~/.config/velkoran; das
+Verzeichnis wird bei Bedarf angelegt. Das Fensterprogramm velkoran hält es
+genauso.
 
 Quelle des Passworts:
   --classes N         Zeichen-Typen als Summe: 1 Kleinbuchstaben, 2 Zahlen,

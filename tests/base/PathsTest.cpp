@@ -61,6 +61,18 @@ TEST(Paths, DataLieBesideAWritableProgramElseInTheUsersDirectory) {
     chmod(bin.c_str(), 0755);
 }
 
+TEST(Paths, AnInstalledProgramKeepsItsDataInTheUsersDirectoryEvenWhereItMayWrite) {
+    TempDir dir;
+    const std::string bin = dir.File("prefix/bin");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(dir.File("prefix/share/velkoran"));
+    WriteBytes(dir.File("prefix/share/velkoran/VELKORAN.HLP"), "installed");
+    ScopedEnv configEnv("XDG_CONFIG_HOME", dir.File("config"));
+    SetProgramDirectory(bin);  // as ~/.local/bin: the user may write there
+    EXPECT_EQ(DataDirectory, dir.File("config") + "/velkoran/");
+    EXPECT_EQ(ReadBytes(HelpFilePath), "installed");
+}
+
 TEST(Paths, HelpFileBesideTheProgramElseInTheInstalledDataDirectory) {
     TempDir dir;
     const std::string bin = dir.File("bin");

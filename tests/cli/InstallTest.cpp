@@ -52,9 +52,9 @@ TEST(Install, PutsTheProgramsHelpDesktopEntryAndIconInTheirPlaces) {
     // Nothing of the user's lands in the installed tree.
     EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/VELKORAN.INI"));
 
-    // The user's side: a read-only bin directory, data under ~/.config/velkoran.
+    // The user's side: data under ~/.config/velkoran, first with a bin
+    // directory the user may write (as ~/.local/bin), then with a read-only one.
     const std::string bin = prefix + "/bin";
-    ASSERT_EQ(chmod(bin.c_str(), 0555), 0);
     const std::string home = root.Path() + "/home";
     std::filesystem::create_directories(home);
     const std::string data = home + "/.config/velkoran";
@@ -69,6 +69,7 @@ TEST(Install, PutsTheProgramsHelpDesktopEntryAndIconInTheirPlaces) {
     EXPECT_EQ(ReadBytes(data + "/VELKORAN.COD").size(), 414u);
     EXPECT_FALSE(std::filesystem::exists(bin + "/VELKORAN.COD"));
 
+    ASSERT_EQ(chmod(bin.c_str(), 0555), 0);
     WriteBytes(data + "/VELKORAN.INI", "[Einstellungen]\r\nOption=0\r\nMuster=abc\\00\r\n");
     ProcessRun list = table;
     list.args = {"--count", "2"};
