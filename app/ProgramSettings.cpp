@@ -67,7 +67,10 @@ PasswordRequest RequestOf(const MainWindowSettings& s) {
 }
 
 MainWindowSettings ReadMainWindowSettings(const std::string& path) {
-    const settings::Document file = settings::Document::Load(path);
+    return ReadMainWindowSettings(settings::Document::Load(path));
+}
+
+MainWindowSettings ReadMainWindowSettings(const settings::Document& file) {
     MainWindowSettings s;
     for (const MainWindowKey& k : kMainWindowKeys) {
         switch (k.kind) {

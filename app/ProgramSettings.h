@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "app/SettingsFile.h"
 #include "engine/Builder.h"
 #include "engine/Common.h"
 #include "lists/ListGenerator.h"
@@ -77,6 +78,7 @@ PasswordRequest RequestOf(const MainWindowSettings& s);
 // Reads the keys in the order the main window's creation reads them.
 // Values are taken as stored; Min and Max are not brought into range here.
 MainWindowSettings ReadMainWindowSettings(const std::string& path);
+MainWindowSettings ReadMainWindowSettings(const settings::Document& file);
 
 // Writes the keys the main window's close writes, in its order, as one
 // atomic replace of the file. Returns 0 or the errno of the failure.

@@ -6,10 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Cp1252.h"
 #include "base/FileIO.h"
 
 namespace settings {
 namespace {
+
+// The byte-order mark that modern editors put before UTF-8 text.
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -200,35 +204,55 @@ std::string StoredForm(const std::string& value) {
 Document Document::Load(const std::string& path) {
     Document document;
     document.path_ = path;
-    const int err = fileio::ReadAll(path, document.text_);
+    const int err = fileio::ReadAll(path, document.text_, kFileSizeLimit);
     if (err != 0) document.text_.clear();
-    document.loadError_ = err == ENOENT ? 0 : err;
+    // What is no file reads as none: a named pipe, a device, a directory.
+    const bool noFile = err == ENOENT || err == fileio::kNotRegularFile || err == EISDIR;
+    document.loadError_ = noFile ? 0 : err;
+    if (document.text_.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0) {
+        document.text_.erase(0, kUtf8Mark.size());
+        document.utf8_ = true;
+    }
     return document;
+}
+
+std::string Document::FileText(const std::string& text) const { return utf8_ ? cp1252::ToUtf8(text) : text; }
+
+bool Document::Find(const std::string& section, const std::string& key, std::string& value) const {
+    if (!FindValue(text_, FileText(section), FileText(key), value)) return false;
+    if (!utf8_) return true;
+    // A value with a character the program cannot hold reads as missing.
+    std::string converted;
+    if (!cp1252::FromUtf8(value, converted)) return false;
+    value = converted;
+    return true;
 }
 
 std::int32_t Document::ReadInt(const std::string& section, const std::string& key,
                                std::int32_t defaultValue) const {
     std::string value;
-    if (!FindValue(text_, section, key, value) || value.empty()) return defaultValue;
+    if (!Find(section, key, value) || value.empty()) return defaultValue;
     return ParseInt(value);
 }
 
 std::string Document::ReadText(const std::string& section, const std::string& key,
                                const std::string& defaultValue, std::size_t bufferLength) const {
     std::string value;
-    if (!FindValue(text_, section, key, value)) return CutToBuffer(defaultValue, bufferLength);
+    if (!Find(section, key, value)) return CutToBuffer(defaultValue, bufferLength);
     return CutToBuffer(value, bufferLength);
 }
 
 bool Document::WriteText(const std::string& section, const std::string& key, const std::string& value) {
-    const std::string_view sectionName = Trim(section);
-    const std::string_view keyName = Trim(key);
+    const std::string sectionText = FileText(section);
+    const std::string keyText = FileText(key);
+    const std::string_view sectionName = Trim(sectionText);
+    const std::string_view keyName = Trim(keyText);
     if (!IsValidSection(sectionName) || !IsValidKey(keyName) || !IsStorableValue(value)) return false;
 
     const std::vector<Line> lines = SplitLines(text_);
     const Location loc = Locate(text_, lines, sectionName, keyName);
     std::string entry;
-    entry.append(keyName).append("=").append(StoredForm(value));
+    entry.append(keyName).append("=").append(FileText(StoredForm(value)));
 
     if (loc.keyFound) {
         const Line& line = lines[loc.keyLine];
@@ -254,8 +278,10 @@ bool Document::WriteInt(const std::string& section, const std::string& key, std:
 }
 
 bool Document::RemoveKey(const std::string& section, const std::string& key) {
-    const std::string_view sectionName = Trim(section);
-    const std::string_view keyName = Trim(key);
+    const std::string sectionText = FileText(section);
+    const std::string keyText = FileText(key);
+    const std::string_view sectionName = Trim(sectionText);
+    const std::string_view keyName = Trim(keyText);
     if (!IsValidSection(sectionName) || !IsValidKey(keyName)) return false;
     const std::vector<Line> lines = SplitLines(text_);
     const Location loc = Locate(text_, lines, sectionName, keyName);
@@ -270,7 +296,8 @@ int Document::Save() {
     // A file we could not read is never replaced: its content would be lost.
     if (loadError_ != 0) return loadError_;
     if (!changed_) return 0;
-    const int err = fileio::WriteAtomically(path_, text_);
+    // A file that came as UTF-8 with its mark stays so: the user's editor chose it.
+    const int err = fileio::WriteAtomically(path_, utf8_ ? kUtf8Mark + text_ : text_);
     if (err == 0) changed_ = false;
     return err;
 }

@@ -24,11 +24,20 @@ namespace settings {
 // window's start reads twenty keys and its close writes fifteen, and each
 // group should cost one read and, for changes, one atomic replace. Reads and
 // changes give exactly what the same key-by-key calls on the file give.
+// A settings file of this program holds a few kilobytes (a template holds at
+// most 1,800 bytes); a larger file than this is no settings file and is
+// neither read nor ever replaced.
+inline constexpr std::size_t kFileSizeLimit = 4 * 1024 * 1024;
+
 class Document {
 public:
-    // Reads `path`. A missing file is an empty document; a file that exists
-    // but cannot be read gives defaults to every read and refuses Save, so
-    // that it is never replaced.
+    // Reads `path`. A missing file, and anything that is no file (a named
+    // pipe, a device, a directory), is an empty document; a file that exists
+    // but cannot be read (no rights, larger than kFileSizeLimit) gives
+    // defaults to every read and refuses Save, so that it is never replaced.
+    // A file that begins with the UTF-8 byte-order mark is read as UTF-8 and
+    // written back as UTF-8 with its mark; a value in it with a character
+    // Windows-1252 lacks reads as missing.
     static Document Load(const std::string& path);
 
     // 0, or the errno of a file that could not be read (never ENOENT).
@@ -50,10 +59,15 @@ public:
     int Save();
 
 private:
+    // A name or value as the file holds it: UTF-8 in a file that came so.
+    std::string FileText(const std::string& text) const;
+    bool Find(const std::string& section, const std::string& key, std::string& value) const;
+
     std::string path_;
-    std::string text_;
+    std::string text_;  // without a byte-order mark
     int loadError_ = 0;
     bool changed_ = false;
+    bool utf8_ = false;
 };
 
 // Key-by-key access: each call reads the file, and each change replaces it.

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -95,10 +98,26 @@ bool IsWritable(const std::string& path) {
     return access(path.c_str(), W_OK) == 0;
 }
 
-int ReadAll(const std::string& path, std::string& out) {
+int ReadAll(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe for reading would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        close(fd);
+        return EFBIG;
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -106,57 +125,131 @@ int ReadAll(const std::string& path, std::string& out) {
             if (errno == EINTR) continue;
             const int err = errno;
             close(fd);
+            out.clear();
             return err;
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the limit too.
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            close(fd);
+            out.clear();
+            return EFBIG;
+        }
         out.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
     return 0;
 }
 
+namespace {
+
+// The mode a new file gets: the process's umask applied to 0666.
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Removes what a killed write of `target` may have left: hidden files named
+// ".NAME.XXXXXX" beside it that belong to this user.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string directory = DirectoryOf(target);
+    const std::string prefix = "." + BaseNameOf(target) + ".";
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = directory + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+// A temporary file beside the target, open for writing with mode 0600: an
+// unnamed one where the file system can, else a hidden named one.
+struct Temporary {
+    int fd = -1;
+    std::string name;  // empty for an unnamed file
+};
+
+int OpenTemporary(const std::string& target, Temporary& temporary) {
+    const std::string directory = DirectoryOf(target);
+    temporary.fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (temporary.fd >= 0) return 0;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return errno;
+    std::string pattern = directory + "/." + BaseNameOf(target) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    temporary.fd = mkostemp(name.data(), O_CLOEXEC);  // mode 0600
+    if (temporary.fd < 0) return errno;
+    temporary.name = name.data();
+    return 0;
+}
+
+// Gives an unnamed temporary file a hidden name beside the target, for the
+// final rename; the name it gets is one no other write uses.
+int NameTemporary(const std::string& target, Temporary& temporary) {
+    if (!temporary.name.empty()) return 0;
+    const std::string proc = "/proc/self/fd/" + std::to_string(temporary.fd);
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6] = {};
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return EIO;
+        std::string name = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
+        for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+        // linkat refuses a name that exists, so no other file is ever replaced.
+        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.name = name;
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+}  // namespace
+
 int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist) {
     const std::string target = ResolveTarget(path);
     struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && mustNotExist) return EEXIST;
-    if (exists && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (exists && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
     if (exists && !IsWritable(target)) return EACCES;
 
-    std::string pattern = DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
+    RemoveStaleTemporaries(target);
+    Temporary temporary;
+    if (const int err = OpenTemporary(target, temporary)) {
         // A directory the user may not write can still hold files that are
         // theirs: losing the write would cost them their data.
         if ((err == EACCES || err == EPERM) && exists && !mustNotExist) return WriteInPlace(target, bytes);
         return err;
     }
 
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int err = fchmod(fd, mode) == 0 ? 0 : errno;
-    if (err == 0) err = WriteAllTo(fd, bytes);
-    if (err == 0 && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && err == 0) err = errno;
+    int err = WriteAllTo(temporary.fd, bytes);
+    if (err == 0 && fsync(temporary.fd) != 0) err = errno;
+    // The final mode only once the content is complete.
+    if (err == 0 && fchmod(temporary.fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) err = errno;
     if (err == 0 && mustNotExist) {
         // link() fails when the name appeared meanwhile; rename() would not.
-        if (link(name.data(), target.c_str()) != 0) err = errno;
-        unlink(name.data());
+        if (temporary.name.empty()) {
+            const std::string proc = "/proc/self/fd/" + std::to_string(temporary.fd);
+            if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) err = errno;
+        } else {
+            if (link(temporary.name.c_str(), target.c_str()) != 0) err = errno;
+            unlink(temporary.name.c_str());
+        }
+        if (close(temporary.fd) != 0 && err == 0) err = errno;
         if (err == 0) SyncDirectory(DirectoryOf(target));
         return err;
     }
-    if (err == 0 && rename(name.data(), target.c_str()) != 0) err = errno;
+    if (err == 0) err = NameTemporary(target, temporary);
+    if (close(temporary.fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(temporary.name.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
-        unlink(name.data());
+        if (!temporary.name.empty()) unlink(temporary.name.c_str());
         return err;
     }
     SyncDirectory(DirectoryOf(target));
@@ -179,7 +272,9 @@ std::string DescribeError(int error) {
         case ENFILE: return "Zu viele offene Dateien";
         case EIO: return "Ein-/Ausgabefehler";
         case EFBIG: return "Die Datei ist zu groß";
+        case ELOOP: return "Zu viele symbolische Verknüpfungen (eine Schleife)";
         case EINVAL: return "Ungültiger Wert";
+        case kNotRegularFile: return "Das Ziel ist keine gewöhnliche Datei (etwa ein Gerät oder eine benannte Pipe)";
         default: return std::string("Fehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }

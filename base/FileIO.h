@@ -2,10 +2,13 @@
 // Whole-file reads and crash-safe whole-file writes. Results are errno values
 // (0 on success) so that callers can name the cause in their own messages.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace fileio {
+
+inline constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
 bool Exists(const std::string& path);
 
@@ -15,18 +18,30 @@ bool Exists(const std::string& path);
 // decide there.
 bool IsWritable(const std::string& path);
 
-// Reads the whole file; returns 0 or the errno of the failure.
-int ReadAll(const std::string& path, std::string& out);
+// A target that is no regular file (a device, a named pipe, a socket): the
+// program reads and replaces regular files only. Not an errno value.
+inline constexpr int kNotRegularFile = -1;
+
+// Reads the whole file; returns 0 or the errno of the failure. Only a
+// regular file is read (kNotRegularFile otherwise, EISDIR for a directory),
+// and the open never blocks, so a named pipe cannot hang the program; a file
+// larger than `maxBytes` is not read at all (EFBIG).
+int ReadAll(const std::string& path, std::string& out, std::size_t maxBytes = kNoLimit);
 
 // Replaces the file's content with `bytes` without ever leaving a partial
-// file: writes a temporary file beside it, flushes it to disk and renames it
-// over the target. An existing target must be writable (EACCES otherwise) and
-// keeps its permission bits; a symbolic link is followed, not replaced.
-// With `mustNotExist`, an existing target fails with EEXIST.
-// Once the new file has its name, the directory is synced too, so that a
-// finished write survives a power cut. Where the directory refuses a new
-// file but the existing target may be written, the target is overwritten in
-// place instead (whole, checked and synced, though not atomically).
+// file: writes an unnamed temporary file beside it (O_TMPFILE, mode 0600),
+// flushes it to disk, and gives it a name only to rename it over the target,
+// so a write killed half-way leaves nothing behind. Where the file system
+// has no unnamed files, a hidden ".NAME.XXXXXX" file (mode 0600) stands in;
+// such files left by a killed write are removed at the next write of the
+// same target. An existing target must be a writable regular file (EACCES,
+// EISDIR or kNotRegularFile otherwise) and keeps its permission bits; a
+// symbolic link is followed, not replaced. With `mustNotExist`, an existing
+// target fails with EEXIST. Once the new file has its name, the directory is
+// synced too, so that a finished write survives a power cut. Where the
+// directory refuses a new file but the existing target may be written, the
+// target is overwritten in place instead (whole, checked and synced, though
+// not atomically).
 int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false);
 
 // The reason of a failed file operation in German, for the user.

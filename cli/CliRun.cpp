@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/ProgramSettings.h"
+#include "app/SettingsFile.h"
 #include "base/Cp1252.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"
@@ -301,9 +302,24 @@ std::string UnknownTemplateMessage(const std::string& name, const std::vector<Pa
     return message;
 }
 
+// The settings file, read once for everything the run needs from it; false
+// after telling the user when it exists but cannot be read. Such a file is
+// never rewritten.
+bool LoadSettings(const CliOptions& options, settings::Document& file) {
+    const std::string path = options.settingsFile.value_or(SettingsFile);
+    file = settings::Document::Load(path);
+    if (file.LoadError() == 0) return true;
+    const std::string limit = file.LoadError() == EFBIG ? " (höchstens 4 MiB)" : "";
+    PrintError("Die Einstellungsdatei „" + path + "“ kann nicht gelesen werden: " +
+               fileio::DescribeError(file.LoadError()) + limit + ".");
+    return false;
+}
+
 // One line a template: its name, a tab, its pattern.
 int ListTemplates(const CliOptions& options) {
-    const std::vector<PatternTemplate> templates = ReadTemplates(options.settingsFile.value_or(SettingsFile));
+    settings::Document file;
+    if (!LoadSettings(options, file)) return kExitFileError;
+    const std::vector<PatternTemplate> templates = ReadTemplates(file);
     if (templates.empty()) {
         PrintError("Es sind keine Vorlagen gespeichert.");
         return kExitDone;
@@ -317,8 +333,9 @@ int ListTemplates(const CliOptions& options) {
 }
 
 int RunList(const CliOptions& options) {
-    const std::string settingsPath = options.settingsFile.value_or(SettingsFile);
-    const MainWindowSettings stored = ReadMainWindowSettings(settingsPath);
+    settings::Document file;
+    if (!LoadSettings(options, file)) return kExitFileError;
+    const MainWindowSettings stored = ReadMainWindowSettings(file);
 
     // The settings' make-up, then whatever the command line names instead.
     PasswordRequest request = RequestOf(stored);
@@ -331,7 +348,7 @@ int RunList(const CliOptions& options) {
         request.pattern = *options.pattern;
     }
     if (options.templateName) {
-        const std::vector<PatternTemplate> templates = ReadTemplates(settingsPath);
+        const std::vector<PatternTemplate> templates = ReadTemplates(file);
         const PatternTemplate* chosen = FindTemplate(templates, *options.templateName);
         if (chosen == nullptr) {
             PrintError(UnknownTemplateMessage(*options.templateName, templates));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/FileIO.h"
@@ -147,8 +148,15 @@ int LoadCodeTable(const std::string& path) {
     // The table is opened as an existing, writable file; a read-only one
     // counts as missing.
     if (!fileio::IsWritable(path)) return -1;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, and a regular file still: the name may have been
+    // replaced by a named pipe since it was looked at.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
 
     unsigned char bytes[kCodeTableFileSize];
     std::size_t have = 0;

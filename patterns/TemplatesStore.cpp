@@ -16,7 +16,10 @@ char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 }  // namespace
 
 std::vector<PatternTemplate> ReadTemplates(const std::string& path) {
-    const settings::Document file = settings::Document::Load(path);
+    return ReadTemplates(settings::Document::Load(path));
+}
+
+std::vector<PatternTemplate> ReadTemplates(const settings::Document& file) {
     std::vector<PatternTemplate> templates;
     for (std::size_t i = 1;; ++i) {
         std::string name = file.ReadText(kSectionTemplates, NameKey(i), kMissingTemplateName, kTemplateBuffer);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/SettingsFile.h"
+
 inline constexpr const char* kSectionTemplates = "Vorlagen";
 
 // A name or pattern holds at most 899 characters (buffer 900).
@@ -25,6 +27,7 @@ struct PatternTemplate {
 // Reads the templates from Name1 upward until the first name that reads as
 // "ERROR" (a missing key); a pattern is read only for a name that was found.
 std::vector<PatternTemplate> ReadTemplates(const std::string& path);
+std::vector<PatternTemplate> ReadTemplates(const settings::Document& file);
 
 // Writes the list as pairs numbered from 1 (name, then pattern, template
 // after template) and removes the pairs of every number above the list up

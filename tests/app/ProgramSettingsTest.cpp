@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -170,6 +171,31 @@ TEST_F(ProgramSettingsTest, EachKeyFillsItsOwnField) {
         WriteBytes(path, std::string(c.line) + "\r\n");
         EXPECT_TRUE(c.holds(ReadMainWindowSettings(path)));
     }
+}
+
+// Bytes this process has read so far, as the kernel counts them.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return -1;
+}
+
+TEST_F(ProgramSettingsTest, TheWindowsReadsTakeTheFileOnce) {
+    // A file of 1 MiB, mostly a plug-in's section after the program's keys.
+    std::string text = "[Einstellungen]\r\nMin=9\r\n[PlugIn]\r\n";
+    while (text.size() < 1024 * 1024) text += "Eintrag=" + std::string(100, 'x') + "\r\n";
+    WriteBytes(path, text);
+    const long long before = BytesRead();
+    ASSERT_GE(before, 0);
+    const MainWindowSettings s = ReadMainWindowSettings(path);
+    const long long read = BytesRead() - before;
+    EXPECT_EQ(s.minimum, 9);
+    // Twenty keys: read key by key, that would be twenty times the file.
+    EXPECT_LT(read, static_cast<long long>(2 * text.size()));
 }
 
 }  // namespace

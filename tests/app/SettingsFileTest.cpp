@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "base/FileIO.h"
 #include "TempDir.h"
 
 namespace {
@@ -316,6 +317,44 @@ TEST_F(SettingsFileTest, DocumentWritesOnlyWhatChangedAndNeverAFileItCouldNotRea
     EXPECT_TRUE(unreadable.WriteText("A", "k", "1"));
     EXPECT_EQ(unreadable.Save(), unreadable.LoadError());
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
+}
+
+TEST_F(SettingsFileTest, WhatIsNoFileReadsAsNoneAndIsNeverReplaced) {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    settings::Document pipe = settings::Document::Load(path_);  // must not wait for a writer
+    EXPECT_EQ(pipe.LoadError(), 0);
+    EXPECT_EQ(pipe.ReadInt("Einstellungen", "Min", 6), 6);
+    EXPECT_TRUE(pipe.WriteInt("Einstellungen", "Min", 7));
+    EXPECT_EQ(pipe.Save(), fileio::kNotRegularFile);
+    struct stat st {};
+    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    EXPECT_EQ(settings::ReadInt("/dev/zero", "A", "k", 5), 5);
+    EXPECT_EQ(settings::ReadText(dir_.Path(), "A", "k", "d", 10), "d");
+}
+
+TEST_F(SettingsFileTest, AFileLargerThanFourMebibytesIsUnreadableAndKept) {
+    Put("[A]\r\nk=1\r\n");
+    std::filesystem::resize_file(path_, settings::kFileSizeLimit + 1);
+    settings::Document big = settings::Document::Load(path_);
+    EXPECT_EQ(big.LoadError(), EFBIG);
+    EXPECT_EQ(big.ReadInt("A", "k", 9), 9);
+    EXPECT_TRUE(big.WriteInt("A", "k", 2));
+    EXPECT_EQ(big.Save(), EFBIG);
+    EXPECT_EQ(std::filesystem::file_size(path_), settings::kFileSizeLimit + 1);
+
+    std::filesystem::resize_file(path_, settings::kFileSizeLimit);  // at the limit: read
+    EXPECT_EQ(settings::ReadInt(path_, "A", "k", 9), 1);
+}
+
+TEST_F(SettingsFileTest, AFileWithTheUtf8MarkIsReadAsUtf8AndStaysSo) {
+    Put("\xEF\xBB\xBF[Einstellungen]\r\nMuster=M\xC3\xA4rz\\01\r\nPfeil=\xE2\x86\x92\r\nZahlen=0\r\n");
+    EXPECT_EQ(settings::ReadText(path_, "Einstellungen", "Muster", "", 100), "M\xE4rz\\01");
+    EXPECT_EQ(settings::ReadInt(path_, "Einstellungen", "Zahlen", 1), 0);  // the first section is seen
+    EXPECT_EQ(settings::ReadText(path_, "Einstellungen", "Pfeil", "fehlt", 100), "fehlt");
+    ASSERT_EQ(settings::WriteText(path_, "Einstellungen", "Muster", "\xC4" "b"), 0);
+    EXPECT_EQ(Content(), "\xEF\xBB\xBF[Einstellungen]\r\nMuster=\xC3\x84" "b\r\nPfeil=\xE2\x86\x92\r\nZahlen=0\r\n");
 }
 
 }  // namespace

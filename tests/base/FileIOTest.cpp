@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -124,6 +125,64 @@ TEST(FileIO, MissingDirectoryIsAnError) {
     EXPECT_EQ(fileio::WriteAtomically(dir.File("none/x"), "x"), ENOENT);
     std::string out;
     EXPECT_EQ(fileio::ReadAll(dir.File("none/x"), out), ENOENT);
+}
+
+TEST(FileIO, ReadsRegularFilesOnlyWithoutEverBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.File("big");
+    {
+        std::ofstream(big) << "";
+        std::filesystem::resize_file(big, 5 * 1024 * 1024);  // sparse: no 5 MB written
+    }
+    WriteBytes(dir.File("small"), "abc");
+    struct Case { const char* name; std::string path; std::size_t limit; int error; };
+    const Case cases[] = {
+        {"named pipe, no writer", fifo, fileio::kNoLimit, fileio::kNotRegularFile},
+        {"device that never ends", "/dev/zero", fileio::kNoLimit, fileio::kNotRegularFile},
+        {"directory", dir.Path(), fileio::kNoLimit, EISDIR},
+        {"larger than the limit", big, 4 * 1024 * 1024, EFBIG},
+        {"at the limit", dir.File("small"), 3, 0},
+        {"one past the limit", dir.File("small"), 2, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "left over";
+        EXPECT_EQ(fileio::ReadAll(c.path, out, c.limit), c.error);
+        EXPECT_EQ(out, c.error == 0 ? "abc" : "");
+    }
+}
+
+TEST(FileIO, TargetsThatAreNoRegularFilesAreNamedForWhatTheyAre) {
+    EXPECT_EQ(fileio::WriteAtomically("/dev/full", "x"), fileio::kNotRegularFile);
+    EXPECT_EQ(fileio::DescribeError(fileio::kNotRegularFile),
+              "Das Ziel ist keine gewöhnliche Datei (etwa ein Gerät oder eine benannte Pipe)");
+    TempDir dir;
+    EXPECT_EQ(fileio::WriteAtomically(dir.Path(), "x"), EISDIR);
+}
+
+TEST(FileIO, AWriteRemovesWhatAKilledWriteOfTheSameTargetLeft) {
+    TempDir dir;
+    const std::string target = dir.File("liste.txt");
+    WriteBytes(dir.File(".liste.txt.Ab3dE9"), "half a list");   // ours, left by a killed write
+    WriteBytes(dir.File(".liste.txt.toolong"), "not ours");     // another pattern
+    WriteBytes(dir.File(".andere.txt.Ab3dE9"), "another target's");
+    ASSERT_EQ(fileio::WriteAtomically(target, "whole list"), 0);
+    EXPECT_EQ(ReadBytes(target), "whole list");
+    EXPECT_EQ(FileNamesIn(dir.Path()),
+              (std::vector<std::string>{".andere.txt.Ab3dE9", ".liste.txt.toolong", "liste.txt"}));
+}
+
+TEST(FileIO, NewFilesGetTheUmaskAndNothingIsLeftBeside) {
+    TempDir dir;
+    const mode_t old = umask(022);
+    ASSERT_EQ(fileio::WriteAtomically(dir.File("neu"), "x", true), 0);
+    ASSERT_EQ(fileio::WriteAtomically(dir.File("neu2"), "y"), 0);
+    umask(old);
+    EXPECT_EQ(ModeOf(dir.File("neu")), 0644u);
+    EXPECT_EQ(ModeOf(dir.File("neu2")), 0644u);
+    EXPECT_EQ(FileNamesIn(dir.Path()), (std::vector<std::string>{"neu", "neu2"}));
 }
 
 }  // namespace
