@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kGoal = 1.25;
+constexpr double kGoal = 0.5;
 const std::string kPickPrefix = "BM_PickCharacter/";
 const std::string kBarePrefix = "BM_BareSteps/";
 const std::string kRegisterPrefix = "BM_RegisterSteps/";
@@ -61,8 +61,8 @@ public:
             std::fprintf(out, "steps per pick %s = %.2f (%.0f steps in a batch of %.0f picks), %.1f ns per pick\n",
                          label.c_str(), pick.stepsPerPick, pick.stepsPerBatch, picks,
                          picks > 0 ? pickTime * 1e9 / picks : 0.0);
-            Compare(out, label, pickTime, kBarePrefix + arg, "bare steps");
-            Compare(out, label, pickTime, kRegisterPrefix + arg, "register steps");
+            Compare(out, label, pickTime, kBarePrefix + arg, "bare steps", true);
+            Compare(out, label, pickTime, kRegisterPrefix + arg, "register steps", false);
         }
     }
 
@@ -79,15 +79,21 @@ private:
         }
     };
 
+    // The goal is set against the bare steps; the register chain, the
+    // cheapest serial stepping there is, is shown for reference.
     void Compare(std::FILE* out, const std::string& label, double pickTime, const std::string& baseName,
-                 const char* baseLabel) const {
+                 const char* baseLabel, bool withGoal) const {
         const auto found = entries_.find(baseName);
         if (found == entries_.end() || found->second.Time() <= 0) return;
         const Entry& base = found->second;
         const double ratio = pickTime / base.Time();
         const double perStep = base.stepsPerBatch > 0 ? base.Time() * 1e9 / base.stepsPerBatch : 0;
-        std::fprintf(out, "ratio %s : %s = %.2f (goal <= %.2f, %s; %.3f ns per step)\n", label.c_str(), baseLabel,
-                     ratio, kGoal, ratio <= kGoal ? "met" : "missed", perStep);
+        if (withGoal) {
+            std::fprintf(out, "ratio %s : %s = %.2f (goal <= %.2f, %s; %.3f ns per step)\n", label.c_str(),
+                         baseLabel, ratio, kGoal, ratio <= kGoal ? "met" : "missed", perStep);
+        } else {
+            std::fprintf(out, "ratio %s : %s = %.2f (%.3f ns per step)\n", label.c_str(), baseLabel, ratio, perStep);
+        }
     }
 
     std::map<std::string, Entry> entries_;

@@ -10,6 +10,7 @@
 #include "base/FileIO.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
+#include "engine/Lookahead.h"
 #include "engine/RandomSource.h"
 
 std::string SpecialCharSet = kDefaultSpecialCharSet;
@@ -24,14 +25,36 @@ constexpr char kUpperUmlauts[] = "\xC4\xDC\xD6";  // Ä Ü Ö
 constexpr char kLowerUmlauts[] = "\xE4\xF6\xFC";  // ä ö ü
 
 // One table index: fresh bounds are drawn until the count of index draws
-// reaches one, and only the last index drawn counts.
+// reaches one, and only the last index drawn counts:
+//   k := 0; while k < Next() % 200 + 10: index := Next() % 100; k := k + 1.
+// With the state s before the loop, the bound that k meets comes from the
+// state 2k + 1 steps on, and the index drawn before it from 2k steps on.
+// Every bound is at least 10, so the first ten turns always go on: the first
+// 20 steps are one jump. From there, eight bounds at a time are computed side
+// by side; the first with k >= bound ends the loop, and only its index is
+// computed at all.
 std::int32_t DrawTableIndex() {
-    // Only the last draw is reduced: the earlier ones are thrown away anyway.
-    std::int32_t last = 0;
-    for (std::int32_t k = 0; k < RandomSource::Next() % 200 + 10; ++k) last = RandomSource::Next();
-    return last % kCodeTableSize;
-}
+    using namespace lookahead;
+    constexpr int kAlwaysOn = 10;
+    constexpr int kBatch = 16;
+    constexpr Jump kSkip = Steps(2 * kAlwaysOn);
+    constexpr auto kBounds = Jumps<kBatch>(1, 2);   // from 2k steps on: the bound of k, k + 1, ...
+    constexpr auto kIndexes = Jumps<kBatch>(0, 2);  // and the index drawn just before each
+    constexpr Jump kNextBatch = Steps(2 * kBatch);
 
+    std::uint64_t base = kSkip.From(RandomSource::state);  // 2k steps on, k = 10
+    for (int k = kAlwaysOn;; k += kBatch, base = kNextBatch.From(base)) {
+        std::uint64_t bound[kBatch];
+        for (int j = 0; j < kBatch; ++j) bound[j] = kBounds[j].From(base);
+        for (int j = 0; j < kBatch; ++j) {
+            // k + j >= Next() % 200 + 10; true for every bound once k reaches 209.
+            if (Output(bound[j]) % 200 <= k + j - kAlwaysOn) {
+                RandomSource::state = bound[j];
+                return Output(kIndexes[j].From(base)) % kCodeTableSize;
+            }
+        }
+    }
+}
 }  // namespace
 
 std::size_t BuildCandidateString(CharClassFlags flags, char (&buffer)[kCandidateCapacity]) {
@@ -99,21 +122,32 @@ const CandidateCache& CandidatesFor(CharClassFlags flags) {
     return cache;
 }
 
-// One folding round: halve, then +1 if the next draw is odd, else -1 if the
-// one after it is odd. Both draws are computed and the state is selected
-// without a branch, since a coin flip is what a branch predictor cannot learn.
-inline std::int64_t FoldOnce(std::int64_t p) {
-    using RandomSource::kMultiplier;
-    // Two steps at once: s * M^2 + (M + 1) equals (s * M + 1) * M + 1.
-    constexpr std::uint64_t kSquare = kMultiplier * kMultiplier;
-    const std::uint64_t s = RandomSource::state;
-    const std::uint64_t s1 = s * kMultiplier + 1;
-    const std::uint64_t s2 = s * kSquare + (kMultiplier + 1);
-    const std::uint64_t up = (s1 >> 32) & 1;
-    const std::uint64_t down = (s2 >> 32) & 1;
-    const std::uint64_t keepFirst = 0 - up;
-    RandomSource::state = (s1 & keepFirst) | (s2 & ~keepFirst);
-    return p / 2 + static_cast<std::int64_t>(up) - static_cast<std::int64_t>(~up & down & 1);
+// Folds p into the candidates: while p >= limit, halve it, then +1 if the
+// next draw is odd, else -1 if the one after it is odd. A round takes one or
+// two steps, and only the lowest bit of each draw matters; the states of the
+// next sixteen steps are computed side by side, and the rounds walk through
+// them.
+std::int64_t Fold(std::int64_t p, std::int64_t limit) {
+    using namespace lookahead;
+    constexpr int kAhead = 16;
+    constexpr auto kNext = Jumps<kAhead>(1, 1);
+
+    std::uint64_t state = RandomSource::state;
+    std::uint64_t ahead[kAhead];
+    int used = kAhead;  // nothing computed yet
+    while (p >= limit) {
+        if (used > kAhead - 2) {
+            for (int i = 0; i < kAhead; ++i) ahead[i] = kNext[i].From(state);
+            used = 0;
+        }
+        const std::int64_t up = Output(ahead[used]) & 1;
+        const std::int64_t down = ~up & Output(ahead[used + 1]) & 1;
+        p = p / 2 + up - down;
+        used += 2 - static_cast<int>(up);
+        state = ahead[used - 1];
+    }
+    RandomSource::state = state;
+    return p;
 }
 
 }  // namespace
@@ -139,9 +173,7 @@ char PickCharacter(CharClassFlags flags) {
     // The magnitude of INT32_MIN needs 64 bits.
     std::int64_t p = shifted < 0 ? -static_cast<std::int64_t>(shifted) : shifted;
 
-    const auto limit = static_cast<std::int64_t>(candidates.length);
-    while (p >= limit) p = FoldOnce(p);
-    return candidates.buffer[p];
+    return candidates.buffer[Fold(p, static_cast<std::int64_t>(candidates.length))];
 }
 
 int LoadCodeTable(const std::string& path) {
