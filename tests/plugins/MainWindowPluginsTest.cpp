@@ -19,6 +19,7 @@
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "TempDir.h"
+#include "TestPlugins.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"
@@ -27,12 +28,6 @@
 #include "plugins/PluginHost.h"
 
 namespace {
-
-std::string Pointer(const void* address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
-    return text;
-}
 
 class MainWindowPluginsTest : public ::testing::Test {
 protected:
@@ -52,9 +47,7 @@ protected:
         ResetCharacterSettings();
     }
 
-    void Install(const char* built, const char* name) {
-        std::filesystem::copy_file(std::string(VELKORAN_TEST_PLUGIN_DIR) + "/" + built, dir.File(name));
-    }
+    void Install(const char* built, const char* name) { InstallTestPlugin(built, dir.Path(), name); }
 
     void Open(TLoading* splash = nullptr) {
         form = std::make_unique<TForm1>(splash);
@@ -64,18 +57,16 @@ protected:
 
     // The calls so far, "FILE|entry" with the arguments cut off, and the file emptied.
     std::vector<std::string> TakeCalls(bool withArguments = false) {
-        std::vector<std::string> calls;
-        std::istringstream in(ReadBytes(log));
-        for (std::string line; std::getline(in, line);) {
-            if (!withArguments) line = line.substr(0, line.find('|', line.find('|') + 1));
-            calls.push_back(line);
+        std::vector<std::string> calls = CallLog(log);
+        if (!withArguments) {
+            for (std::string& line : calls) line = line.substr(0, line.find('|', line.find('|') + 1));
         }
         std::filesystem::remove(log);
         return calls;
     }
 
     std::string Life(const char* plugin, const char* entry) const {
-        return std::string(plugin) + "|" + entry + "|" + Pointer(static_cast<QWidget*>(form.get())) + "|0|" +
+        return std::string(plugin) + "|" + entry + "|" + PointerText(static_cast<QWidget*>(form.get())) + "|0|" +
                SettingsFile;
     }
 

@@ -12,6 +12,7 @@
 
 #include "FileBytes.h"
 #include "TempDir.h"
+#include "TestPlugins.h"
 #include "app/ProgramSettings.h"
 #include "base/Paths.h"
 
@@ -20,12 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBuilt = std::string(VELKORAN_TEST_PLUGIN_DIR) + "/";
-
-std::string Pointer(const void* address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
-    return text;
-}
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -52,14 +47,11 @@ protected:
     // directory under `name`. A copy, not a link: the loader takes two
     // links to one file for one library.
     void Install(const std::string& built, const std::string& name) {
-        fs::copy_file(kBuilt + built, programDir.File(name));
+        InstallTestPlugin(built, programDir.Path(), name);
     }
 
     std::vector<std::string> Calls() const {
-        std::vector<std::string> lines;
-        std::istringstream in(ReadBytes(log_));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+        return CallLog(log_);
     }
     void ClearCalls() const { fs::remove(log_); }
 
@@ -97,7 +89,7 @@ protected:
         return plugin + "|" + entry + arguments;
     }
     std::string LifeCall(const std::string& plugin, const std::string& entry) const {
-        return Call(plugin, entry, "|" + Pointer(mainWindow) + "|0|" + SettingsFile);
+        return Call(plugin, entry, "|" + PointerText(mainWindow) + "|0|" + SettingsFile);
     }
 
     TempDir programDir;
@@ -176,7 +168,7 @@ TEST_F(PluginHostTest, LoadsInNameOrderWithCaseIgnored) {
 
 TEST_F(PluginHostTest, NeverLoadsFromTheCurrentDirectory) {
     TempDir elsewhere;
-    fs::copy_file(kBuilt + "PLUGIN1.DLL", elsewhere.File("PLUGIN1.DLL"));
+    InstallTestPlugin("PLUGIN1.DLL", elsewhere.Path(), "PLUGIN1.DLL");
     Install("PLUGIN2.DLL", "PLUGIN2.DLL");
     const fs::path saved = fs::current_path();
     fs::current_path(elsewhere.Path());
@@ -377,8 +369,8 @@ TEST_F(PluginHostTest, ArgumentsReachThePluginAsTheInterfaceTypes) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            Call("PLUGIN1.DLL", "_InformProgrammArt", "|1"),
                            Call("PLUGIN1.DLL", "_InformPlugInRevision", "|1|2"),
-                           Call("PLUGIN1.DLL", "_DoMenuClick", "|" + Pointer(mainWindow) + "|" + SettingsFile),
-                           Call("PLUGIN1.DLL", "_DoCreate", "|" + Pointer(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoCreate", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
                        }));
 }
 

@@ -20,6 +20,7 @@
 #include "FileBytes.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
+#include "TestPlugins.h"
 #include "base/Paths.h"
 #include "plugins/Unit_DLL_Liste.h"
 
@@ -27,16 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBuilt = std::string(VELKORAN_TEST_PLUGIN_DIR) + "/";
 
 // A built test plug-in and the name it is installed under.
 using Install = std::pair<const char*, const char*>;
-
-std::string Pointer(const void* address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
-    return text;
-}
 
 // A program directory with plug-ins in it, loaded, and a stand-in for the
 // main window with the popup menu and its hidden item "PlugIns".
@@ -47,7 +41,7 @@ public:
         SetProgramDirectory(dir_.Path());
         setenv("VELKORAN_TEST_PLUGIN_LOG", log_.c_str(), 1);
         // A copy, not a link: the loader takes two links to one file for one library.
-        for (const auto& [built, name] : installs) fs::copy_file(kBuilt + built, dir_.File(name));
+        for (const auto& [built, name] : installs) InstallTestPlugin(built, dir_.Path(), name);
         popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
         popupMenu1->addAction(QStringLiteral("Ü&ber das Programm"));
         addin1 = popupMenu1->addMenu(QStringLiteral("PlugIns"));
@@ -68,12 +62,7 @@ public:
 
     void Build() { BuildPluginMenu(addin1, &mainWindow); }
 
-    std::vector<std::string> Calls() const {
-        std::vector<std::string> lines;
-        std::istringstream in(ReadBytes(log_));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Calls() const { return CallLog(log_); }
     void ClearCalls() const { fs::remove(log_); }
 
     // The captions under "PlugIns", a separator as "-".
@@ -166,7 +155,7 @@ TEST(PluginMenu, ChoosingAnEntryCallsDoMenuClickOfThatLibraryOnly) {
     ASSERT_EQ(rig.Captions(), (std::vector<std::string>{"Eintrag PLUGIN1.DLL", "Eintrag PLUGIN3.DLL", "-",
                                                         "Installierte PlugIns..."}));
     const std::string arguments =
-        "|_DoMenuClick|" + Pointer(static_cast<QWidget*>(&rig.mainWindow)) + "|" + PluginSettingsPath();
+        "|_DoMenuClick|" + PointerText(static_cast<QWidget*>(&rig.mainWindow)) + "|" + PluginSettingsPath();
     struct ClickCase {
         const char* name;
         int entry;

@@ -27,6 +27,7 @@
 #include "FileBytes.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
+#include "TestPlugins.h"
 #include "base/Paths.h"
 #include "plugins/PluginHost.h"
 
@@ -34,7 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBuilt = std::string(VELKORAN_TEST_PLUGIN_DIR) + "/";
 const QString kNoInformation = QStringLiteral("Das PlugIn stellt keine Informationen für dieses Feld bereit.");
 const DLLListCell kOutside{};
 
@@ -45,15 +45,10 @@ struct Spot {
 };
 
 // The test plug-ins' log lines, one call each.
-class CallLog {
+class Calls {
 public:
-    explicit CallLog(std::string path) : path_(std::move(path)) {}
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(ReadBytes(path_));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    explicit Calls(std::string path) : path_(std::move(path)) {}
+    std::vector<std::string> Lines() const { return CallLog(path_); }
     void Clear() const { fs::remove(path_); }
 
 private:
@@ -79,10 +74,7 @@ protected:
         DLLListState = {};
     }
 
-    // A copy, not a link: the loader takes two links to one file for one library.
-    void Install(const std::string& built, const std::string& name) {
-        fs::copy_file(kBuilt + built, dir_.File(name));
-    }
+    void Install(const std::string& built, const std::string& name) { InstallTestPlugin(built, dir_.Path(), name); }
     // Index 0 without texts and about box, indexes 1 and 2 with every entry point.
     void InstallThree() {
         Install("PLUGIN2.DLL", "PLUGIN1.DLL");
@@ -125,7 +117,7 @@ protected:
     FakePlatform platform;
     ScopedPlatform scopedPlatform{platform};
     QWidget owner;
-    CallLog calls{dir_.File("calls.log")};
+    Calls calls{dir_.File("calls.log")};
 
 private:
     std::string savedDirectory_;
