@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what Velkoran needs to build, test and
 # benchmark; with --walk also what the screenshot walk needs (a virtual
-# display, a window manager, X tools). Asks apt only when something is missing.
+# display, a window manager, X tools); with --packages only the packages
+# named after it (for the other scripts' own needs). Asks apt only when
+# something is missing.
+# Usage: scripts/install-deps.sh [--walk | --packages PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -9,9 +12,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation2 poppler-utils
 )
-if [[ ${1:-} == --walk ]]; then
-    packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick)
-fi
+case ${1:-} in
+    --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick) ;;
+    --packages) shift; packages=("$@") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

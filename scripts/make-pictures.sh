@@ -17,20 +17,7 @@ esac
 
 # rsvg-convert, the font the splash's text is set in, and fc-match to make
 # sure that font is the one found.
-packages=(librsvg2-bin fonts-liberation2 fontconfig)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh --packages librsvg2-bin fonts-liberation2 fontconfig
 
 # A missing font would not fail the render, it would fall back silently.
 if ! fc-match -f '%{file}\n' 'Liberation Sans:bold' | grep -q 'LiberationSans-Bold'; then
