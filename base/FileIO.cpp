@@ -150,11 +150,17 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The hidden name a temporary file of `target` takes beside it, without its
+// six random characters: ".NAME.velkoran-", a name no user would give a file.
+std::string TemporaryPrefix(const std::string& target) {
+    return DirectoryOf(target) + "/." + BaseNameOf(target) + ".velkoran-";
+}
+
 // Removes what a killed write of `target` may have left: hidden files named
-// ".NAME.XXXXXX" beside it that belong to this user.
+// ".NAME.velkoran-XXXXXX" beside it that belong to this user.
 void RemoveStaleTemporaries(const std::string& target) {
     const std::string directory = DirectoryOf(target);
-    const std::string prefix = "." + BaseNameOf(target) + ".";
+    const std::string prefix = "." + BaseNameOf(target) + ".velkoran-";
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
@@ -179,7 +185,7 @@ int OpenTemporary(const std::string& target, Temporary& temporary) {
     temporary.fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (temporary.fd >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return errno;
-    std::string pattern = directory + "/." + BaseNameOf(target) + ".XXXXXX";
+    std::string pattern = TemporaryPrefix(target) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     temporary.fd = mkostemp(name.data(), O_CLOEXEC);  // mode 0600
@@ -197,7 +203,7 @@ int NameTemporary(const std::string& target, Temporary& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[6] = {};
         if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return EIO;
-        std::string name = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
+        std::string name = TemporaryPrefix(target);
         for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
         // linkat refuses a name that exists, so no other file is ever replaced.
         if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

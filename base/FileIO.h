@@ -32,7 +32,8 @@ int ReadAll(const std::string& path, std::string& out, std::size_t maxBytes = kN
 // file: writes an unnamed temporary file beside it (O_TMPFILE, mode 0600),
 // flushes it to disk, and gives it a name only to rename it over the target,
 // so a write killed half-way leaves nothing behind. Where the file system
-// has no unnamed files, a hidden ".NAME.XXXXXX" file (mode 0600) stands in;
+// has no unnamed files, a hidden ".NAME.velkoran-XXXXXX" file (mode 0600)
+// stands in;
 // such files left by a killed write are removed at the next write of the
 // same target. An existing target must be a writable regular file (EACCES,
 // EISDIR or kNotRegularFile otherwise) and keeps its permission bits; a

@@ -165,13 +165,14 @@ TEST(FileIO, TargetsThatAreNoRegularFilesAreNamedForWhatTheyAre) {
 TEST(FileIO, AWriteRemovesWhatAKilledWriteOfTheSameTargetLeft) {
     TempDir dir;
     const std::string target = dir.File("liste.txt");
-    WriteBytes(dir.File(".liste.txt.Ab3dE9"), "half a list");   // ours, left by a killed write
-    WriteBytes(dir.File(".liste.txt.toolong"), "not ours");     // another pattern
-    WriteBytes(dir.File(".andere.txt.Ab3dE9"), "another target's");
+    WriteBytes(dir.File(".liste.txt.velkoran-Ab3dE9"), "half a list");  // ours, left by a killed write
+    WriteBytes(dir.File(".liste.txt.backup"), "the user's own");           // the same length, not ours
+    WriteBytes(dir.File(".liste.txt.velkoran-toolong"), "not our pattern");
+    WriteBytes(dir.File(".andere.txt.velkoran-Ab3dE9"), "another target's");
     ASSERT_EQ(fileio::WriteAtomically(target, "whole list"), 0);
     EXPECT_EQ(ReadBytes(target), "whole list");
-    EXPECT_EQ(FileNamesIn(dir.Path()),
-              (std::vector<std::string>{".andere.txt.Ab3dE9", ".liste.txt.toolong", "liste.txt"}));
+    EXPECT_EQ(FileNamesIn(dir.Path()), (std::vector<std::string>{".andere.txt.velkoran-Ab3dE9", ".liste.txt.backup",
+                                                                  ".liste.txt.velkoran-toolong", "liste.txt"}));
 }
 
 TEST(FileIO, NewFilesGetTheUmaskAndNothingIsLeftBeside) {
