@@ -37,7 +37,15 @@ unsigned char Fold(unsigned char c) {
     }
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
+// Names in a UTF-8 file are compared as the program's characters: folding
+// their bytes one by one would take "Ê" (C3 8A) for "Ú" (C3 9A).
+bool NamesEqual(std::string_view a, std::string_view b, bool utf8) {
+    if (utf8) {
+        std::string programA;
+        std::string programB;
+        if (!cp1252::FromUtf8(a, programA) || !cp1252::FromUtf8(b, programB)) return a == b;
+        return NamesEqual(programA, programB, false);
+    }
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) {
@@ -59,18 +67,21 @@ struct Line {
     std::size_t next;
 };
 
+// CR LF, LF and a lone CR each end a line, so that no value read can hold a
+// line break the writer would refuse.
 std::vector<Line> SplitLines(const std::string& text) {
     std::vector<Line> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t lf = text.find('\n', pos);
-        if (lf == std::string::npos) {
+        const std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
             lines.push_back({pos, text.size(), text.size()});
             break;
         }
-        const std::size_t end = (lf > pos && text[lf - 1] == '\r') ? lf - 1 : lf;
-        lines.push_back({pos, end, lf + 1});
-        pos = lf + 1;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        const std::size_t next = end + (crlf ? 2 : 1);
+        lines.push_back({pos, end, next});
+        pos = next;
     }
     return lines;
 }
@@ -106,7 +117,7 @@ struct Location {
 };
 
 Location Locate(const std::string& text, const std::vector<Line>& lines, std::string_view section,
-                std::string_view key) {
+                std::string_view key, bool utf8) {
     Location loc;
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -114,7 +125,7 @@ Location Locate(const std::string& text, const std::vector<Line>& lines, std::st
         std::string_view name;
         if (SectionNameOf(line, name)) {
             if (inSection) break;  // the first matching section wins
-            if (NamesEqual(name, section)) {
+            if (NamesEqual(name, section, utf8)) {
                 inSection = true;
                 loc.sectionFound = true;
                 loc.header = i;
@@ -127,7 +138,7 @@ Location Locate(const std::string& text, const std::vector<Line>& lines, std::st
         std::string_view value;
         if (!KeyOf(line, lineKey, value)) continue;
         loc.lastKey = i;
-        if (!loc.keyFound && NamesEqual(lineKey, key)) {
+        if (!loc.keyFound && NamesEqual(lineKey, key, utf8)) {
             loc.keyFound = true;
             loc.keyLine = i;
             loc.value = value;
@@ -147,12 +158,13 @@ bool IsValidKey(std::string_view key) {
 }
 
 // The value after trimming and unquoting, or false when the key is missing.
-bool FindValue(const std::string& text, const std::string& section, const std::string& key, std::string& value) {
+bool FindValue(const std::string& text, bool utf8, const std::string& section, const std::string& key,
+               std::string& value) {
     const std::string_view sectionName = Trim(section);
     const std::string_view keyName = Trim(key);
     if (sectionName.empty() || keyName.empty()) return false;
     const std::vector<Line> lines = SplitLines(text);
-    const Location loc = Locate(text, lines, sectionName, keyName);
+    const Location loc = Locate(text, lines, sectionName, keyName, utf8);
     if (!loc.keyFound) return false;
     std::string_view v = Trim(loc.value);
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) {
@@ -219,7 +231,7 @@ Document Document::Load(const std::string& path) {
 std::string Document::FileText(const std::string& text) const { return utf8_ ? cp1252::ToUtf8(text) : text; }
 
 bool Document::Find(const std::string& section, const std::string& key, std::string& value) const {
-    if (!FindValue(text_, FileText(section), FileText(key), value)) return false;
+    if (!FindValue(text_, utf8_, FileText(section), FileText(key), value)) return false;
     if (!utf8_) return true;
     // A value with a character the program cannot hold reads as missing.
     std::string converted;
@@ -250,7 +262,7 @@ bool Document::WriteText(const std::string& section, const std::string& key, con
     if (!IsValidSection(sectionName) || !IsValidKey(keyName) || !IsStorableValue(value)) return false;
 
     const std::vector<Line> lines = SplitLines(text_);
-    const Location loc = Locate(text_, lines, sectionName, keyName);
+    const Location loc = Locate(text_, lines, sectionName, keyName, utf8_);
     std::string entry;
     entry.append(keyName).append("=").append(FileText(StoredForm(value)));
 
@@ -284,7 +296,7 @@ bool Document::RemoveKey(const std::string& section, const std::string& key) {
     const std::string_view keyName = Trim(keyText);
     if (!IsValidSection(sectionName) || !IsValidKey(keyName)) return false;
     const std::vector<Line> lines = SplitLines(text_);
-    const Location loc = Locate(text_, lines, sectionName, keyName);
+    const Location loc = Locate(text_, lines, sectionName, keyName, utf8_);
     if (!loc.keyFound) return true;
     const Line& line = lines[loc.keyLine];
     text_.erase(line.begin, line.next - line.begin);

@@ -64,6 +64,8 @@ TEST_F(SettingsFileTest, ReadsTextLikeTheProfileReader) {
         {"multiplication sign is no letter", "[S]\r\n\xD7=5\r\n", "S", "\xF7", 100, "def"},
         {"blanks around the section name", "  [ S ]  \r\nk=v\r\n", "S", "k", 100, "v"},
         {"LF-only lines", "[S]\nk=v\nj=w", "S", "j", 100, "w"},
+        {"a lone CR ends a line", "[S]\rk=a\rj=b\r\n", "S", "k", 100, "a"},
+        {"a key after a lone CR", "[S]\rk=a\rj=b\r\n", "S", "j", 100, "b"},
         {"lines without equals sign ignored", "[S]\r\njunk\r\nk=v\r\n", "S", "k", 100, "v"},
         {"keys before any section ignored", "k=0\r\n[S]\r\nk=1\r\n", "S", "k", 100, "1"},
         {"first key wins", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", 100, "1"},
@@ -137,6 +139,7 @@ TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnLine) {
         {"LF line end of a replaced line kept", "[A]\nk=1\nx=2\n", "A", "k", "9",
          "[A]\nk=9\nx=2\n"},
         {"replaced last line without line break", "[A]\r\nk=1", "A", "k", "9", "[A]\r\nk=9"},
+        {"lone CR line ends kept", "[A]\rk=1 \r\rx=2", "A", "k", "9", "[A]\rk=9\r\rx=2"},
         {"new key after the last key of its section", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k",
          "v", "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
         {"new key right after a header without keys", "[A]\r\n; note\r\n[B]\r\n", "A", "k", "v",
@@ -355,6 +358,15 @@ TEST_F(SettingsFileTest, AFileWithTheUtf8MarkIsReadAsUtf8AndStaysSo) {
     EXPECT_EQ(settings::ReadText(path_, "Einstellungen", "Pfeil", "fehlt", 100), "fehlt");
     ASSERT_EQ(settings::WriteText(path_, "Einstellungen", "Muster", "\xC4" "b"), 0);
     EXPECT_EQ(Content(), "\xEF\xBB\xBF[Einstellungen]\r\nMuster=\xC3\x84" "b\r\nPfeil=\xE2\x86\x92\r\nZahlen=0\r\n");
+}
+
+TEST_F(SettingsFileTest, NamesInAUtf8FileCompareAsCharacters) {
+    // "Ê" is C3 8A and "Ú" C3 9A: their second bytes are a case pair in Windows-1252.
+    Put("\xEF\xBB\xBF[V]\r\n\xC3\x8A=1\r\n\xC3\xA4=2\r\n");
+    EXPECT_EQ(settings::ReadInt(path_, "V", "\xDA", 9), 9);
+    EXPECT_EQ(settings::ReadInt(path_, "V", "\xC4", 9), 2);  // "Ä" finds "ä"
+    ASSERT_EQ(settings::WriteText(path_, "V", "\xDA", "3"), 0);
+    EXPECT_EQ(Content(), "\xEF\xBB\xBF[V]\r\n\xC3\x8A=1\r\n\xC3\xA4=2\r\n\xC3\x9A=3\r\n");
 }
 
 }  // namespace
