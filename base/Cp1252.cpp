@@ -70,6 +70,27 @@ std::string EncodeUtf8(char32_t cp) {
     return out;
 }
 
+std::string Quotable(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        const bool valid = DecodeUtf8(bytes, i, cp);
+        if (valid && !(cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))) {
+            out.append(bytes, start, i - start);
+            continue;
+        }
+        // A malformed sequence gives up one byte only; the next may start a valid one.
+        i = start + 1;
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(bytes[start]));
+        out += hex;
+    }
+    return out;
+}
+
 std::string ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);

@@ -36,4 +36,10 @@ std::string DescribeError(const ConversionError& error);
 // Encodes one code point as UTF-8 (for messages that name a character).
 std::string EncodeUtf8(char32_t codepoint);
 
+// Outside bytes (an argument, a file name) made fit to quote in a UTF-8
+// message: valid characters stay, and every byte that is not valid UTF-8 or
+// is a control character becomes "\xNN", so the message stays valid UTF-8
+// and nothing quoted can steer the terminal.
+std::string Quotable(std::string_view bytes);
+
 }  // namespace cp1252

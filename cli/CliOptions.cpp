@@ -33,7 +33,7 @@ std::string RangeError(const std::string& option, long long lo, long long hi) {
 bool ParseInRange(const std::string& option, const std::string& text, long long lo, long long hi,
                   long long& value, std::string& error) {
     if (!ParseInteger(text, value) || value < lo || value > hi) {
-        error = RangeError(option, lo, hi) + " Angegeben: „" + text + "“.";
+        error = RangeError(option, lo, hi) + " Angegeben: „" + cp1252::Quotable(text) + "“.";
         return false;
     }
     return true;
@@ -312,7 +312,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         if (name.rfind("--", 0) != 0) {
-            error = "Unerwartetes Argument: „" + name + "“.";
+            error = "Unerwartetes Argument: „" + cp1252::Quotable(name) + "“.";
             return result;
         }
         std::optional<std::string> value;
@@ -322,7 +322,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         }
         const OptionRow* row = FindOption(name);
         if (row == nullptr) {
-            error = "Unbekannte Option: „" + name + "“.";
+            error = "Unbekannte Option: „" + cp1252::Quotable(name) + "“.";
             return result;
         }
         const ValueRule& rule = row->rule;

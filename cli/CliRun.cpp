@@ -273,7 +273,7 @@ public:
             return false;
         }
         if (error != 0) {
-            PrintError("Die Datei „" + *options_.output + "“ konnte nicht geschrieben werden: " +
+            PrintError("Die Datei „" + cp1252::Quotable(*options_.output) + "“ konnte nicht geschrieben werden: " +
                        fileio::DescribeError(error));
             return false;
         }
@@ -281,7 +281,7 @@ public:
     }
 
     std::string ExistsMessage() const {
-        return "Die Datei „" + *options_.output + "“ existiert bereits; mit --force wird sie überschrieben.";
+        return "Die Datei „" + cp1252::Quotable(*options_.output) + "“ existiert bereits; mit --force wird sie überschrieben.";
     }
 
 private:
@@ -310,7 +310,7 @@ bool LoadSettings(const CliOptions& options, settings::Document& file) {
     file = settings::Document::Load(path);
     if (file.LoadError() == 0) return true;
     const std::string limit = file.LoadError() == EFBIG ? " (höchstens 4 MiB)" : "";
-    PrintError("Die Einstellungsdatei „" + path + "“ kann nicht gelesen werden: " +
+    PrintError("Die Einstellungsdatei „" + cp1252::Quotable(path) + "“ kann nicht gelesen werden: " +
                fileio::DescribeError(file.LoadError()) + limit + ".");
     return false;
 }

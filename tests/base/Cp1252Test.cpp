@@ -65,4 +65,20 @@ TEST(Cp1252, ErrorMessageNamesTheCharacter) {
     EXPECT_NE(message.find("U+0142"), std::string::npos) << message;
 }
 
+TEST(Cp1252, QuotableKeepsCharactersAndEscapesTheRest) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"Größe €", "Größe €"},
+        {"a\xFF" "b", "a\\xFFb"},                           // a stray byte
+        {"\xC3", "\\xC3"},                               // a sequence cut short at the end
+        {"\xC3(", "\\xC3("},                             // ... or by the next character
+        {"\xC0\xAF", "\\xC0\\xAF"},                     // an overlong form
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+        {"\x1B[2J\t\x7F", "\\x1B[2J\\x09\\x7F"},         // controls that could steer a terminal
+        {"\xC2\x85", "\\xC2\\x85"},                     // a C1 control
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp1252::Quotable(c.in), c.out) << c.in;
+}
+
 }  // namespace

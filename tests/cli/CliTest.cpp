@@ -315,6 +315,8 @@ TEST_F(CliTest, RefusesBadArgumentsWithExitTwo) {
         {"unknown option", {}, {"--colour"}, "Unbekannte Option: „--colour“."},
         {"unknown option with a value", {}, {"--colour=red"}, "Unbekannte Option: „--colour“."},
         {"stray argument", {}, {"abc"}, "Unerwartetes Argument: „abc“."},
+        {"bytes that are no text are quoted as escapes", {}, {"--count", "\xFF\x1B[2J"},
+         "--count erwartet eine ganze Zahl von 1 bis 999. Angegeben: „\\xFF\\x1B[2J“."},
         {"missing value", {}, {"--count"}, "--count erwartet einen Wert."},
         {"settings without a class",
          "[Einstellungen]\r\nKleinbuchstaben=0\r\nZahlen=0\r\nGrossbuchstaben=0\r\n", {}, noClass},
