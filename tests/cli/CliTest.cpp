@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "CliProgram.h"
 #include "CodeTableBytes.h"
 #include "FileBytes.h"
 #include "ProcessRunner.h"
@@ -35,23 +36,10 @@ using Millis = std::chrono::milliseconds;
 // ---------------------------------------------------------------------------
 // Child process
 
-// LC_ALL=C so that date and time labels use the ISO formats.
-std::vector<std::string> CliEnvironment() {
-    std::vector<std::string> env;
-    for (const std::string& entry : CurrentEnvironment()) {
-        if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    env.push_back("LC_ALL=C");
-    return env;
-}
-
 ProcessOutcome RunCli(const std::vector<std::string>& args, const std::string& input = {}, int signalNumber = 0,
                       Millis signalAfter = Millis(0), bool holdOutput = false) {
     ProcessRun run;
-    // ctest names the program in the environment; run by hand, the build's own.
-    const char* cli = std::getenv("VELKORAN_CLI");
-    run.program = cli != nullptr ? cli : VELKORAN_CLI_PATH;
+    run.program = CliProgram();
     run.args = args;
     run.environment = CliEnvironment();
     run.input = input;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CliProgram.h"
 #include "CodeTableBytes.h"
 #include "FileBytes.h"
 #include "ProcessRunner.h"
@@ -54,10 +55,9 @@ class HostileFilesTest : public ::testing::Test {
 protected:
     ProcessOutcome Run(const std::vector<std::string>& args) const {
         ProcessRun run;
-        run.program = VELKORAN_CLI_PATH;
+        run.program = CliProgram();
         run.args = args;
-        run.environment = CurrentEnvironment();
-        run.environment.push_back("LC_ALL=C");
+        run.environment = CliEnvironment();
         // Not a speed goal: a program that hangs must not hang the tests.
         run.timeout = std::chrono::seconds(20);
         return RunProcess(run);

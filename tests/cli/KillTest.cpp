@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "CliProgram.h"
 #include "CodeTableBytes.h"
 #include "FileBytes.h"
 #include "ProcessRunner.h"
@@ -54,22 +55,6 @@ std::uint32_t KillSeed() {
     const char* text = std::getenv("VELKORAN_KILL_SEED");
     return text != nullptr && *text != '\0' ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10))
                                             : std::random_device{}();
-}
-
-std::string CliProgram() {
-    // ctest names the program in the environment; run by hand, the build's own.
-    const char* cli = std::getenv("VELKORAN_CLI");
-    return cli != nullptr ? cli : VELKORAN_CLI_PATH;
-}
-
-std::vector<std::string> CliEnvironment() {
-    std::vector<std::string> env;
-    for (const std::string& entry : CurrentEnvironment()) {
-        if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    env.push_back("LC_ALL=C");
-    return env;
 }
 
 mode_t NewFileMode() {
