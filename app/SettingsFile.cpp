@@ -37,15 +37,7 @@ unsigned char Fold(unsigned char c) {
     }
 }
 
-// Names in a UTF-8 file are compared as the program's characters: folding
-// their bytes one by one would take "Ê" (C3 8A) for "Ú" (C3 9A).
-bool NamesEqual(std::string_view a, std::string_view b, bool utf8) {
-    if (utf8) {
-        std::string programA;
-        std::string programB;
-        if (!cp1252::FromUtf8(a, programA) || !cp1252::FromUtf8(b, programB)) return a == b;
-        return NamesEqual(programA, programB, false);
-    }
+bool NamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i]))) {
@@ -54,6 +46,30 @@ bool NamesEqual(std::string_view a, std::string_view b, bool utf8) {
     }
     return true;
 }
+
+// Finds one name among the names a file spells. In a UTF-8 file both are
+// compared as the program's characters: folding their bytes one by one would
+// take "Ê" (C3 8A) for "Ú" (C3 9A). A name the program cannot hold matches
+// only itself.
+class NameMatcher {
+public:
+    NameMatcher(std::string_view wanted, bool utf8) : wanted_(wanted), utf8_(utf8) {
+        if (utf8_ && !cp1252::FromUtf8(wanted, programWanted_)) utf8Comparable_ = false;
+    }
+
+    bool Matches(std::string_view fileName) const {
+        if (!utf8_) return NamesEqual(fileName, wanted_);
+        std::string programName;
+        if (!utf8Comparable_ || !cp1252::FromUtf8(fileName, programName)) return fileName == wanted_;
+        return NamesEqual(programName, programWanted_);
+    }
+
+private:
+    std::string_view wanted_;
+    bool utf8_;
+    bool utf8Comparable_ = true;
+    std::string programWanted_;
+};
 
 bool HasLineBreakOrZero(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -119,13 +135,15 @@ struct Location {
 Location Locate(const std::string& text, const std::vector<Line>& lines, std::string_view section,
                 std::string_view key, bool utf8) {
     Location loc;
+    const NameMatcher sectionMatcher(section, utf8);
+    const NameMatcher keyMatcher(key, utf8);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line(text.data() + lines[i].begin, lines[i].end - lines[i].begin);
         std::string_view name;
         if (SectionNameOf(line, name)) {
             if (inSection) break;  // the first matching section wins
-            if (NamesEqual(name, section, utf8)) {
+            if (sectionMatcher.Matches(name)) {
                 inSection = true;
                 loc.sectionFound = true;
                 loc.header = i;
@@ -138,7 +156,7 @@ Location Locate(const std::string& text, const std::vector<Line>& lines, std::st
         std::string_view value;
         if (!KeyOf(line, lineKey, value)) continue;
         loc.lastKey = i;
-        if (!loc.keyFound && NamesEqual(lineKey, key, utf8)) {
+        if (!loc.keyFound && keyMatcher.Matches(lineKey)) {
             loc.keyFound = true;
             loc.keyLine = i;
             loc.value = value;
@@ -278,7 +296,7 @@ bool Document::WriteText(const std::string& section, const std::string& key, con
             text_.insert(after.next, entry + "\r\n");
         }
     } else {
-        if (!text_.empty() && text_.back() != '\n') text_ += "\r\n";
+        if (!text_.empty() && text_.back() != '\n' && text_.back() != '\r') text_ += "\r\n";
         text_.append("[").append(sectionName).append("]\r\n").append(entry).append("\r\n");
     }
     changed_ = true;

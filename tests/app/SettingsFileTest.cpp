@@ -140,6 +140,7 @@ TEST_F(SettingsFileTest, WriteChangesOnlyItsOwnLine) {
          "[A]\nk=9\nx=2\n"},
         {"replaced last line without line break", "[A]\r\nk=1", "A", "k", "9", "[A]\r\nk=9"},
         {"lone CR line ends kept", "[A]\rk=1 \r\rx=2", "A", "k", "9", "[A]\rk=9\r\rx=2"},
+        {"new section after a last lone CR", "[A]\rx=1\r", "B", "k", "v", "[A]\rx=1\r[B]\r\nk=v\r\n"},
         {"new key after the last key of its section", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k",
          "v", "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
         {"new key right after a header without keys", "[A]\r\n; note\r\n[B]\r\n", "A", "k", "v",
