@@ -281,7 +281,8 @@ public:
     }
 
     std::string ExistsMessage() const {
-        return "Die Datei „" + cp1252::Quotable(*options_.output) + "“ existiert bereits; mit --force wird sie überschrieben.";
+        return "Die Datei „" + cp1252::Quotable(*options_.output) +
+               "“ existiert bereits; mit --force wird sie überschrieben.";
     }
 
 private:
