@@ -96,7 +96,20 @@ MainWindowSettings ReadMainWindowSettings(const settings::Document& file) {
     return s;
 }
 
-int WriteMainWindowSettings(const std::string& path, const MainWindowSettings& stored) {
+namespace {
+
+bool SameField(const MainWindowKey& k, MainWindowSettings& a, MainWindowSettings& b) {
+    switch (k.field.index()) {
+        case 0: return std::get<0>(k.field)(a) == std::get<0>(k.field)(b);
+        case 1: return std::get<1>(k.field)(a) == std::get<1>(k.field)(b);
+        default: return std::get<2>(k.field)(a) == std::get<2>(k.field)(b);
+    }
+}
+
+}  // namespace
+
+int WriteMainWindowSettings(const std::string& path, const MainWindowSettings& stored,
+                            const MainWindowSettings* asRead) {
     std::vector<const MainWindowKey*> written;
     for (const MainWindowKey& k : kMainWindowKeys) {
         if (k.writeRank > 0) written.push_back(&k);
@@ -105,9 +118,11 @@ int WriteMainWindowSettings(const std::string& path, const MainWindowSettings& s
               [](const MainWindowKey* a, const MainWindowKey* b) { return a->writeRank < b->writeRank; });
 
     MainWindowSettings s = stored;  // the fields are reached through non-const accessors
+    MainWindowSettings before = asRead != nullptr ? *asRead : stored;
     settings::Document file = settings::Document::Load(path);
     int refused = 0;
     for (const MainWindowKey* k : written) {
+        if (asRead != nullptr && SameField(*k, s, before) && file.IsUnreadable(k->section, k->key)) continue;
         bool ok = true;
         switch (k->kind) {
             case KeyKind::Integer:
@@ -138,8 +153,11 @@ std::string ReadSpecialCharSet(const std::string& path) { return ReadMainWindowS
 
 void RestoreSpecialCharSet(const std::string& path) { SpecialCharSet = ReadSpecialCharSet(path); }
 
-int WriteSpecialCharSet(const std::string& path, const std::string& set) {
-    return settings::WriteText(path, kSectionSettings, kKeySpecialCharSet, set);
+int WriteSpecialCharSet(const std::string& path, const std::string& set, const std::string& previous) {
+    settings::Document file = settings::Document::Load(path);
+    if (set == previous && file.IsUnreadable(kSectionSettings, kKeySpecialCharSet)) return 0;
+    if (!file.WriteText(kSectionSettings, kKeySpecialCharSet, set)) return EINVAL;
+    return file.Save();
 }
 
 std::string SettingsWriteErrorMessage(const std::string& path, int error) {

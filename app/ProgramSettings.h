@@ -82,7 +82,11 @@ MainWindowSettings ReadMainWindowSettings(const settings::Document& file);
 
 // Writes the keys the main window's close writes, in its order, as one
 // atomic replace of the file. Returns 0 or the errno of the failure.
-int WriteMainWindowSettings(const std::string& path, const MainWindowSettings& s);
+// With `asRead`, the settings as they were restored: a key whose stored
+// value the program could not read (and so restored as its default) is
+// left as it is unless its setting changed since.
+int WriteMainWindowSettings(const std::string& path, const MainWindowSettings& s,
+                            const MainWindowSettings* asRead = nullptr);
 
 // "StartWindow": only the exact value 1 shows the splash window.
 bool ReadShowSplash(const std::string& path);
@@ -95,7 +99,9 @@ std::string ReadSpecialCharSet(const std::string& path);
 void RestoreSpecialCharSet(const std::string& path);
 
 // Stores the special-character set at once; 0 or the errno of the failure.
-int WriteSpecialCharSet(const std::string& path, const std::string& set);
+// A stored set the program could not read stays when `set` is still
+// `previous`, the set the program had: the user did not change it.
+int WriteSpecialCharSet(const std::string& path, const std::string& set, const std::string& previous);
 
 // The message for a settings file that could not be written (UTF-8).
 std::string SettingsWriteErrorMessage(const std::string& path, int error);

@@ -71,6 +71,24 @@ private:
     std::string programWanted_;
 };
 
+// The identity under which a name matches, for lookups by hash: the same
+// names match here as with NameMatcher. A name in a UTF-8 file that the
+// program cannot hold keeps its bytes and matches only itself.
+std::string NameIdentity(std::string_view name, bool utf8) {
+    std::string identity(1, 'C');
+    if (utf8) {
+        std::string program;
+        if (!cp1252::FromUtf8(name, program)) return 'R' + std::string(name);
+        identity += program;
+    } else {
+        identity += name;
+    }
+    for (std::size_t i = 1; i < identity.size(); ++i) {
+        identity[i] = static_cast<char>(Fold(static_cast<unsigned char>(identity[i])));
+    }
+    return identity;
+}
+
 bool HasLineBreakOrZero(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -175,6 +193,15 @@ bool IsValidKey(std::string_view key) {
            !HasLineBreakOrZero(key);
 }
 
+// A value as the reader gives it: blanks trimmed, one pair of quotes dropped.
+std::string_view Unquoted(std::string_view raw) {
+    std::string_view v = Trim(raw);
+    if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
 // The value after trimming and unquoting, or false when the key is missing.
 bool FindValue(const std::string& text, bool utf8, const std::string& section, const std::string& key,
                std::string& value) {
@@ -184,11 +211,7 @@ bool FindValue(const std::string& text, bool utf8, const std::string& section, c
     const std::vector<Line> lines = SplitLines(text);
     const Location loc = Locate(text, lines, sectionName, keyName, utf8);
     if (!loc.keyFound) return false;
-    std::string_view v = Trim(loc.value);
-    if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) {
-        v = v.substr(1, v.size() - 2);
-    }
-    value.assign(v);
+    value.assign(Unquoted(loc.value));
     return true;
 }
 
@@ -320,6 +343,171 @@ bool Document::RemoveKey(const std::string& section, const std::string& key) {
     text_.erase(line.begin, line.next - line.begin);
     changed_ = true;
     return true;
+}
+
+bool Document::IsUnreadable(const std::string& section, const std::string& key) const {
+    if (!utf8_) return false;
+    std::string value;
+    if (!FindValue(text_, utf8_, FileText(section), FileText(key), value)) return false;
+    std::string converted;
+    return !cp1252::FromUtf8(value, converted);
+}
+
+const Section::Entry* Section::Find(const std::string& key) const {
+    const auto it = index_.find(NameIdentity(Trim(key), false));
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+std::string Section::ReadText(const std::string& key, const std::string& defaultValue,
+                              std::size_t bufferLength) const {
+    const Entry* entry = Find(key);
+    return CutToBuffer(entry != nullptr && entry->readable ? entry->value : defaultValue, bufferLength);
+}
+
+Section Document::ReadSection(const std::string& section) const {
+    Section result;
+    const std::string sectionText = FileText(section);
+    const std::string_view sectionName = Trim(sectionText);
+    if (sectionName.empty()) return result;
+    const NameMatcher sectionMatcher(sectionName, utf8_);
+    bool inSection = false;
+    for (const Line& l : SplitLines(text_)) {
+        const std::string_view line(text_.data() + l.begin, l.end - l.begin);
+        std::string_view name;
+        if (SectionNameOf(line, name)) {
+            if (inSection) break;  // the first matching section wins
+            inSection = sectionMatcher.Matches(name);
+            continue;
+        }
+        std::string_view key;
+        std::string_view raw;
+        if (!inSection || !KeyOf(line, key, raw) || key.empty()) continue;
+        Section::Entry entry;
+        entry.key.assign(key);
+        entry.fileValue.assign(raw);
+        const std::string_view value = Unquoted(raw);
+        if (utf8_) {
+            entry.readable = cp1252::FromUtf8(value, entry.value);
+            if (!entry.readable) entry.value.clear();
+        } else {
+            entry.value.assign(value);
+        }
+        // Only the first of equal keys is ever read.
+        result.index_.emplace(NameIdentity(key, utf8_), result.entries_.size());
+        result.entries_.push_back(std::move(entry));
+    }
+    return result;
+}
+
+bool Document::Apply(const std::string& section, const std::vector<Change>& changes) {
+    const std::string sectionText = FileText(section);
+    const std::string_view sectionName = Trim(sectionText);
+    if (!IsValidSection(sectionName)) return false;
+
+    bool allMade = true;
+    // The entry each valid change writes, by the identity of its key; an
+    // empty entry removes the key.
+    struct Pending {
+        std::string keyName;
+        std::string entry;
+        bool remove = false;
+        bool done = false;
+    };
+    std::vector<Pending> pending;
+    std::unordered_map<std::string, std::size_t> byIdentity;
+    for (const Change& change : changes) {
+        const std::string keyText = FileText(change.key);
+        const std::string_view keyName = Trim(keyText);
+        const bool valueOk = change.kind == Change::Kind::Remove ||
+                             (change.kind == Change::Kind::Text ? IsStorableValue(change.value)
+                                                                : !HasLineBreakOrZero(change.value));
+        if (!IsValidKey(keyName) || !valueOk) {
+            allMade = false;
+            continue;
+        }
+        Pending p;
+        p.keyName.assign(keyName);
+        p.remove = change.kind == Change::Kind::Remove;
+        if (!p.remove) {
+            p.entry = p.keyName + "=" +
+                      (change.kind == Change::Kind::Text ? FileText(StoredForm(change.value)) : change.value);
+        }
+        byIdentity[NameIdentity(keyName, utf8_)] = pending.size();
+        pending.push_back(std::move(p));
+    }
+    if (pending.empty()) return allMade;
+
+    const std::vector<Line> lines = SplitLines(text_);
+    const NameMatcher sectionMatcher(sectionName, utf8_);
+    bool inSection = false;
+    bool sectionFound = false;
+    std::size_t anchor = 0;  // the section's last remaining key line, or its header
+    std::vector<int> fate(lines.size(), 0);  // 0 keep, -1 remove, k > 0 replace by pending[k - 1]
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line(text_.data() + lines[i].begin, lines[i].end - lines[i].begin);
+        std::string_view name;
+        if (SectionNameOf(line, name)) {
+            if (inSection) break;
+            if (!sectionFound && sectionMatcher.Matches(name)) {
+                inSection = sectionFound = true;
+                anchor = i;
+            }
+            continue;
+        }
+        std::string_view key;
+        std::string_view raw;
+        if (!inSection || !KeyOf(line, key, raw)) continue;
+        const auto it = byIdentity.find(NameIdentity(key, utf8_));
+        if (it != byIdentity.end() && !pending[it->second].done) {
+            Pending& p = pending[it->second];
+            p.done = true;
+            if (p.remove) {
+                fate[i] = -1;
+                continue;
+            }
+            fate[i] = static_cast<int>(it->second) + 1;
+        }
+        anchor = i;
+    }
+
+    std::vector<const std::string*> added;
+    for (const Pending& p : pending) {
+        if (!p.done && !p.remove) added.push_back(&p.entry);
+    }
+    bool changed = std::any_of(fate.begin(), fate.end(), [](int f) { return f != 0; }) || !added.empty();
+    if (!changed) return allMade;
+
+    std::string out;
+    out.reserve(text_.size() + 64 * added.size());
+    auto appendAdded = [&](bool lineHasBreak) {
+        for (const std::string* entry : added) {
+            if (lineHasBreak) {
+                out.append(*entry).append("\r\n");
+            } else {
+                // The last line of the file had no line break yet.
+                out.append("\r\n").append(*entry);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (fate[i] == -1) continue;
+        if (fate[i] > 0) {
+            out.append(pending[static_cast<std::size_t>(fate[i] - 1)].entry);
+        } else {
+            out.append(text_, l.begin, l.end - l.begin);
+        }
+        out.append(text_, l.end, l.next - l.end);
+        if (sectionFound && i == anchor) appendAdded(l.end != l.next);
+    }
+    if (!sectionFound && !added.empty()) {
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+        out.append("[").append(sectionName).append("]\r\n");
+        appendAdded(true);
+    }
+    text_ = std::move(out);
+    changed_ = true;
+    return allMade;
 }
 
 int Document::Save() {

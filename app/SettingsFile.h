@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace settings {
 
@@ -28,6 +30,41 @@ namespace settings {
 // most 1,800 bytes); a larger file than this is no settings file and is
 // neither read nor ever replaced.
 inline constexpr std::size_t kFileSizeLimit = 4 * 1024 * 1024;
+
+// One section's keys, read in one pass: looking up thousands of keys (the
+// templates) costs one scan of the file, not one scan per key.
+class Section {
+public:
+    struct Entry {
+        std::string key;        // as the file spells it (trimmed)
+        std::string value;      // trimmed and unquoted, in program text; empty when unreadable
+        bool readable = true;   // false: a UTF-8 value with a character Windows-1252 lacks
+        std::string fileValue;  // everything after the '=', byte for byte as the file holds it
+    };
+
+    // The first entry whose key matches (letter case ignored), or null.
+    const Entry* Find(const std::string& key) const;
+    // What Document::ReadText gives for the key.
+    std::string ReadText(const std::string& key, const std::string& defaultValue, std::size_t bufferLength) const;
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    friend class Document;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;  // key identity -> first entry
+};
+
+// One change of a batch (Document::Apply).
+struct Change {
+    enum class Kind {
+        Text,       // `value` is program text, stored as WriteText stores it
+        FileBytes,  // `value` goes after the '=' exactly as given (a value read as Entry::fileValue)
+        Remove,     // the key is removed
+    };
+    std::string key;
+    std::string value;
+    Kind kind = Kind::Text;
+};
 
 class Document {
 public:
@@ -48,11 +85,30 @@ public:
     std::string ReadText(const std::string& section, const std::string& key, const std::string& defaultValue,
                          std::size_t bufferLength) const;
 
+    // Whether the key is there but holds a value the program cannot read
+    // (a UTF-8 value with a character Windows-1252 lacks). The reads give the
+    // default for it, and a value the program only read must not be written
+    // over it: it is the user's, and lost once replaced.
+    bool IsUnreadable(const std::string& section, const std::string& key) const;
+
+    // Every key of the first section of this name, in one pass.
+    Section ReadSection(const std::string& section) const;
+
     // Changes in memory; false (and nothing changed) for a change that would
     // corrupt the format.
     bool WriteText(const std::string& section, const std::string& key, const std::string& value);
     bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
     bool RemoveKey(const std::string& section, const std::string& key);
+
+    // Many changes of one section in one pass over the file. The keys must
+    // differ from each other (by letter case ignored). An existing key is
+    // replaced in place, a removed one goes with its line, and the new keys
+    // follow the section's last remaining key in the order given; a missing
+    // section is added at the end of the file. For writes alone this is
+    // byte for byte what WriteText key by key gives. A change that would
+    // corrupt the format is skipped and makes the result false; the others
+    // are made.
+    bool Apply(const std::string& section, const std::vector<Change>& changes);
 
     // Replaces the file with the document in one atomic write; 0 or an errno.
     // Nothing is written when nothing changed.

@@ -181,6 +181,7 @@ void TForm1::FormCreate(TLoading* splash) {
         return;
     }
     RestoreSettings();
+    restored_ = ControlSettings();
     if (splash) splash->SetStatus(QStringLiteral("Lade Anwendung..."));
     setWindowTitle(QStringLiteral("Velkoran 1.1"));
     OptionenClick();
@@ -238,7 +239,9 @@ MainWindowSettings TForm1::ControlSettings() const {
 }
 
 void TForm1::SaveSettings() {
-    const int error = WriteMainWindowSettings(SettingsFile, ControlSettings());
+    // A value the program could not read stays the user's until the user
+    // changes that very setting.
+    const int error = WriteMainWindowSettings(SettingsFile, ControlSettings(), &restored_);
     // The settings are the user's data: a write that fails is said, not lost.
     if (error != 0) ReportSettingsWriteError(this, error);
 }

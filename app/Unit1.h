@@ -105,6 +105,8 @@ private:
     QAction* lschen1_ = nullptr;
     QAction* allesmarkieren1_ = nullptr;
     QLineEdit* menuComponent_ = nullptr;
+    // What the controls showed once the settings were restored.
+    MainWindowSettings restored_;
     bool firstActivation_ = true;
     bool creationEnded_ = false;
     bool closing_ = false;

@@ -46,10 +46,13 @@ void TDlg_Sonderzeichen::Button1Click() {
                                       QStringLiteral("Fehler"), MessageIcon::Information);
         return;
     }
+    const std::string previous = SpecialCharSet;
     SpecialCharSet = ToProgramText(text);
     // Stored at once, so the set survives even if the program ends abnormally;
     // in force until the program ends even when the file cannot take it.
-    if (const int error = WriteSpecialCharSet(SettingsFile, SpecialCharSet)) ReportSettingsWriteError(this, error);
+    if (const int error = WriteSpecialCharSet(SettingsFile, SpecialCharSet, previous)) {
+        ReportSettingsWriteError(this, error);
+    }
     accept();
 }
 

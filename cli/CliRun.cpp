@@ -295,11 +295,39 @@ std::string ForTerminal(const std::string& text, OutputEncoding encoding) {
     return encoding == OutputEncoding::Utf8 ? cp1252::ToUtf8(text) : text;
 }
 
+// A stored name or pattern for the terminal: control characters (an escape
+// sequence, a tab that would split "name, tab, pattern") are shown as "\xNN",
+// as the messages show arguments.
+std::string StoredTextForTerminal(const std::string& text, OutputEncoding encoding) {
+    std::string quoted;
+    for (const char c : text) {
+        const char32_t codepoint = cp1252::ToCodepoint(static_cast<unsigned char>(c));
+        if (codepoint < 0x20 || (codepoint >= 0x7F && codepoint <= 0x9F)) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        } else {
+            quoted += c;
+        }
+    }
+    return ForTerminal(quoted, encoding);
+}
+
+std::vector<const PatternTemplate*> ShownTemplates(const std::vector<PatternTemplate>& templates) {
+    std::vector<const PatternTemplate*> shown;
+    for (const PatternTemplate& t : templates) {
+        if (IsShown(t)) shown.push_back(&t);
+    }
+    return shown;
+}
+
 std::string UnknownTemplateMessage(const std::string& name, const std::vector<PatternTemplate>& templates) {
-    std::string message = "Es gibt keine Vorlage mit dem Namen „" + cp1252::ToUtf8(name) + "“.";
-    if (templates.empty()) return message + " Es sind keine Vorlagen gespeichert.";
+    std::string message =
+        "Es gibt keine Vorlage mit dem Namen „" + StoredTextForTerminal(name, OutputEncoding::Utf8) + "“.";
+    const std::vector<const PatternTemplate*> shown = ShownTemplates(templates);
+    if (shown.empty()) return message + " Es sind keine Vorlagen gespeichert.";
     message += " Gespeichert sind:";
-    for (const PatternTemplate& t : templates) message += "\n  " + cp1252::ToUtf8(t.name);
+    for (const PatternTemplate* t : shown) message += "\n  " + StoredTextForTerminal(t->name, OutputEncoding::Utf8);
     return message;
 }
 
@@ -321,13 +349,15 @@ int ListTemplates(const CliOptions& options) {
     settings::Document file;
     if (!LoadSettings(options, file)) return kExitFileError;
     const std::vector<PatternTemplate> templates = ReadTemplates(file);
-    if (templates.empty()) {
+    const std::vector<const PatternTemplate*> shown = ShownTemplates(templates);
+    if (shown.empty()) {
         PrintError("Es sind keine Vorlagen gespeichert.");
         return kExitDone;
     }
     std::string out;
-    for (const PatternTemplate& t : templates) {
-        out += ForTerminal(t.name, options.encoding) + "\t" + ForTerminal(t.pattern, options.encoding) + "\n";
+    for (const PatternTemplate* t : shown) {
+        out += StoredTextForTerminal(t->name, options.encoding) + "\t" +
+               StoredTextForTerminal(t->pattern, options.encoding) + "\n";
     }
     std::fputs(out.c_str(), stdout);
     return std::fflush(stdout) == 0 ? kExitDone : kExitFileError;

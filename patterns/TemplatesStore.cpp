@@ -1,5 +1,6 @@
 #include "patterns/TemplatesStore.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app/SettingsFile.h"
@@ -20,11 +21,24 @@ std::vector<PatternTemplate> ReadTemplates(const std::string& path) {
 }
 
 std::vector<PatternTemplate> ReadTemplates(const settings::Document& file) {
+    const settings::Section section = file.ReadSection(kSectionTemplates);
     std::vector<PatternTemplate> templates;
     for (std::size_t i = 1;; ++i) {
-        std::string name = file.ReadText(kSectionTemplates, NameKey(i), kMissingTemplateName, kTemplateBuffer);
+        const settings::Section::Entry* nameEntry = section.Find(NameKey(i));
+        const settings::Section::Entry* patternEntry = section.Find(PatternKey(i));
+        const bool kept = nameEntry != nullptr &&
+                          (!nameEntry->readable || (patternEntry != nullptr && !patternEntry->readable));
+        if (kept) {
+            PatternTemplate t;
+            t.kept = true;
+            t.fileName = nameEntry->fileValue;
+            if (patternEntry != nullptr) t.filePattern = patternEntry->fileValue;
+            templates.push_back(std::move(t));
+            continue;
+        }
+        std::string name = section.ReadText(NameKey(i), kMissingTemplateName, kTemplateBuffer);
         if (name == kMissingTemplateName) break;
-        std::string pattern = file.ReadText(kSectionTemplates, PatternKey(i), "", kTemplateBuffer);
+        std::string pattern = section.ReadText(PatternKey(i), "", kTemplateBuffer);
         templates.push_back({std::move(name), std::move(pattern)});
     }
     return templates;
@@ -32,19 +46,27 @@ std::vector<PatternTemplate> ReadTemplates(const settings::Document& file) {
 
 int WriteTemplates(const std::string& path, const std::vector<PatternTemplate>& templates,
                    std::size_t loadedCount) {
+    using settings::Change;
     settings::Document file = settings::Document::Load(path);
-    int refused = 0;
+    std::vector<Change> changes;
+    changes.reserve(2 * std::max(templates.size(), loadedCount));
     for (std::size_t i = 1; i <= templates.size(); ++i) {
         const PatternTemplate& t = templates[i - 1];
-        if (!file.WriteText(kSectionTemplates, NameKey(i), t.name)) refused = EINVAL;
-        if (!file.WriteText(kSectionTemplates, PatternKey(i), t.pattern)) refused = EINVAL;
+        if (t.kept) {
+            changes.push_back({NameKey(i), t.fileName, Change::Kind::FileBytes});
+            changes.push_back({PatternKey(i), t.filePattern, Change::Kind::FileBytes});
+        } else {
+            changes.push_back({NameKey(i), t.name, Change::Kind::Text});
+            changes.push_back({PatternKey(i), t.pattern, Change::Kind::Text});
+        }
     }
     for (std::size_t i = templates.size() + 1; i <= loadedCount; ++i) {
-        file.RemoveKey(kSectionTemplates, NameKey(i));
-        file.RemoveKey(kSectionTemplates, PatternKey(i));
+        changes.push_back({NameKey(i), {}, Change::Kind::Remove});
+        changes.push_back({PatternKey(i), {}, Change::Kind::Remove});
     }
+    const bool allMade = file.Apply(kSectionTemplates, changes);
     const int err = file.Save();
-    return err != 0 ? err : refused;
+    return err != 0 ? err : allMade ? 0 : EINVAL;
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -57,7 +79,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 const PatternTemplate* FindTemplate(const std::vector<PatternTemplate>& templates, const std::string& name) {
     for (const PatternTemplate& t : templates) {
-        if (t.name == name) return &t;
+        if (IsShown(t) && t.name == name) return &t;
     }
     return nullptr;
 }

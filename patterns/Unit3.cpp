@@ -153,7 +153,9 @@ void TEditor1::FormCreate() {
     ui->Edit1->setText(FromProgramText(PatternHandOver));
     ui->RadioButton1->setChecked(true);
     templates_ = ReadTemplates(SettingsFile);
-    for (const PatternTemplate& t : templates_) ui->ListView1->addItem(FromProgramText(t.name));
+    for (const PatternTemplate& t : templates_) {
+        if (IsShown(t)) ui->ListView1->addItem(FromProgramText(t.name));
+    }
     loadedCount_ = templates_.size();
     // The whole pattern stands selected when the editor opens, so that the
     // first element typed or inserted replaces it.
@@ -215,6 +217,7 @@ void TEditor1::Button7Click() {
         bool nameClash = false;
         bool patternClash = false;
         for (const PatternTemplate& t : templates_) {
+            if (!IsShown(t)) continue;
             nameClash = nameClash || SameIgnoringCase(t.name, name);
             patternClash = patternClash || SameIgnoringCase(t.pattern, pattern);
         }
@@ -238,13 +241,20 @@ int TEditor1::SelectedTemplate() const {
     return selected.isEmpty() ? -1 : ui->ListView1->row(selected.front());
 }
 
+std::size_t TEditor1::TemplateIndex(int row) const {
+    for (std::size_t i = 0; i < templates_.size(); ++i) {
+        if (IsShown(templates_[i]) && row-- == 0) return i;
+    }
+    return templates_.size();
+}
+
 void TEditor1::ListView1DblClick() {
     const int row = SelectedTemplate();
     if (row < 0) {
         ShowRefusal(this, kNoTemplateSelectedMessage);
         return;
     }
-    ui->Edit1->setText(FromProgramText(templates_[static_cast<std::size_t>(row)].pattern));
+    ui->Edit1->setText(FromProgramText(templates_[TemplateIndex(row)].pattern));
 }
 
 void TEditor1::Lschen1Click() {
@@ -253,12 +263,13 @@ void TEditor1::Lschen1Click() {
         ShowRefusal(this, kNoTemplateSelectedMessage);
         return;
     }
-    const std::string& name = templates_[static_cast<std::size_t>(row)].name;
+    const std::size_t index = TemplateIndex(row);
+    const std::string& name = templates_[index].name;
     if (!AskYesNo(this, QString::fromUtf8(kDeleteQuestion).arg(FromProgramText(name)),
                   QStringLiteral("Vorlage löschen"))) {
         return;
     }
-    templates_.erase(templates_.begin() + row);
+    templates_.erase(templates_.begin() + static_cast<std::ptrdiff_t>(index));
     delete ui->ListView1->takeItem(row);
     // The list would select the next template by itself; a second Delete
     // must not aim at a template the user never chose.

@@ -82,13 +82,16 @@ private:
     void InsertAtCaret(const std::string& element);
     // The row of the selected template, or -1.
     int SelectedTemplate() const;
+    // Where the template of a list row lies in templates_.
+    std::size_t TemplateIndex(int row) const;
 
     std::unique_ptr<Ui::TEditor1> ui;
     const QWidget* mainWindow_;
     QMenu* popupMenu1_ = nullptr;
     QAction* bernehmen1_ = nullptr;
     QAction* lschen1_ = nullptr;
-    // The template list in display order, row for row as ListView1 shows it.
+    // The templates in the file's order. ListView1 shows the shown ones row
+    // for row; kept ones (that the program cannot show) keep their places.
     std::vector<PatternTemplate> templates_;
     // How many templates were read at the opening: the close removes the
     // keys above the list up to here and leaves the ones above alone.

@@ -198,4 +198,29 @@ TEST_F(ProgramSettingsTest, TheWindowsReadsTakeTheFileOnce) {
     EXPECT_LT(read, static_cast<long long>(2 * text.size()));
 }
 
+TEST_F(ProgramSettingsTest, AValueTheProgramCouldNotReadSurvivesUnlessItsSettingChanged) {
+    // UTF-8 with its mark, as a user's editor writes it; "→" has no Windows-1252 byte.
+    const std::string file = "\xEF\xBB\xBF[Einstellungen]\r\nMuster=\\01\xE2\x86\x92\\02\r\n"
+                             "Sonderzeichen_Auswahl=!\xE2\x86\x92\r\nZahlen=0\r\n";
+    WriteBytes(path, file);
+    const MainWindowSettings asRead = ReadMainWindowSettings(path);
+    EXPECT_EQ(asRead.pattern, "");  // read as missing: the default
+
+    MainWindowSettings closing = asRead;
+    closing.digits = true;  // another setting changed
+    ASSERT_EQ(WriteMainWindowSettings(path, closing, &asRead), 0);
+    const std::string kept = ReadBytes(path);
+    EXPECT_NE(kept.find("Muster=\\01\xE2\x86\x92\\02\r\n"), std::string::npos);
+    EXPECT_NE(kept.find("Zahlen=1\r\n"), std::string::npos);
+
+    ASSERT_EQ(WriteSpecialCharSet(path, asRead.specialCharSet, asRead.specialCharSet), 0);
+    EXPECT_NE(ReadBytes(path).find("Sonderzeichen_Auswahl=!\xE2\x86\x92\r\n"), std::string::npos);
+
+    closing.pattern = "\\01\\02";  // the user typed a pattern of their own
+    ASSERT_EQ(WriteMainWindowSettings(path, closing, &asRead), 0);
+    EXPECT_NE(ReadBytes(path).find("Muster=\\01\\02\r\n"), std::string::npos);
+    ASSERT_EQ(WriteSpecialCharSet(path, "#", asRead.specialCharSet), 0);
+    EXPECT_NE(ReadBytes(path).find("Sonderzeichen_Auswahl=#\r\n"), std::string::npos);
+}
+
 }  // namespace

@@ -370,4 +370,74 @@ TEST_F(SettingsFileTest, NamesInAUtf8FileCompareAsCharacters) {
     EXPECT_EQ(Content(), "\xEF\xBB\xBF[V]\r\n\xC3\x8A=1\r\n\xC3\xA4=2\r\n\xC3\x9A=3\r\n");
 }
 
+TEST_F(SettingsFileTest, ABatchOfWritesGivesTheBytesOfKeyByKeyWrites) {
+    struct Case { const char* name; std::string start; };
+    const Case cases[] = {
+        {"no file", ""},
+        {"section in the middle, blank line and comment kept",
+         "[A]\r\nx=1\r\n[Vorlagen]\r\nname1=alt\r\n; Notiz\r\nMuster1=\\01\r\n\r\n[B]\r\ny=2\r\n"},
+        {"section last, no line break at the end", "[Vorlagen]\r\nName1=a"},
+        {"header alone at the end", "[x]\r\n[Vorlagen]"},
+        {"duplicate keys and sections: the first counts",
+         "[Vorlagen]\r\nName1=a\r\nNAME1=b\r\n[vorlagen]\r\nName2=c\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[Vorlagen]\r\nName1=\xC3\xA4\r\nMuster1=\xE2\x86\x92\r\n"},
+    };
+    const std::vector<std::pair<std::string, std::string>> writes = {
+        {"Name1", "B\xE4r"}, {"Muster1", " \\01 "}, {"Name2", "zwei"}, {"Muster2", "$63"}, {"Name3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.start.empty()) std::remove(path_.c_str()); else Put(c.start);
+        for (const auto& [key, value] : writes) ASSERT_EQ(settings::WriteText(path_, "Vorlagen", key, value), 0);
+        const std::optional<std::string> keyByKey = Content();
+
+        if (c.start.empty()) std::remove(path_.c_str()); else Put(c.start);
+        settings::Document document = settings::Document::Load(path_);
+        std::vector<settings::Change> changes;
+        for (const auto& [key, value] : writes) changes.push_back({key, value, settings::Change::Kind::Text});
+        ASSERT_TRUE(document.Apply("Vorlagen", changes));
+        ASSERT_EQ(document.Save(), 0);
+        EXPECT_EQ(Content(), keyByKey);
+    }
+}
+
+TEST_F(SettingsFileTest, ABatchRemovesKeysAndWritesFileBytesAsGiven) {
+    Put("[Vorlagen]\r\nName1=a\r\nMuster1=b\r\nName2=c\r\n[X]\r\nName2=bleibt\r\n");
+    settings::Document document = settings::Document::Load(path_);
+    using K = settings::Change::Kind;
+    EXPECT_FALSE(document.Apply("Vorlagen", {{"Name2", "", K::Remove},
+                                             {"Muster1", " \"roh\" ", K::FileBytes},
+                                             {"Name9", "zeile\r\numbruch", K::Text},
+                                             {"Neu", "1", K::Text}}));
+    ASSERT_EQ(document.Save(), 0);
+    // The refused change is skipped; the others are made.
+    EXPECT_EQ(Content(), "[Vorlagen]\r\nName1=a\r\nMuster1= \"roh\" \r\nNeu=1\r\n[X]\r\nName2=bleibt\r\n");
+}
+
+TEST_F(SettingsFileTest, ASectionIsReadInOnePassAsKeyByKeyReadsGiveIt) {
+    Put("\xEF\xBB\xBF[Vorlagen]\r\nName1 = \" x \" \r\nNAME1=zweiter\r\nName2=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"
+        "Muster2=\xC3\xA4\r\n[Vorlagen]\r\nName3=sp\xC3\xA4t\r\n");
+    const settings::Document document = settings::Document::Load(path_);
+    const settings::Section section = document.ReadSection("vorlagen");
+    for (const char* key : {"Name1", "name2", "Muster2", "Name3", "Fehlt"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(section.ReadText(key, "ERROR", 900), document.ReadText("Vorlagen", key, "ERROR", 900));
+    }
+    const settings::Section::Entry* name2 = section.Find("Name2");
+    ASSERT_NE(name2, nullptr);
+    EXPECT_FALSE(name2->readable);
+    EXPECT_EQ(name2->fileValue, "\xC5\x81\xC3\xB3" "d\xC5\xBA");
+    EXPECT_EQ(section.Entries().size(), 4u);  // the second section of the name is not read
+}
+
+TEST_F(SettingsFileTest, AValueWindows1252LacksIsUnreadableNotMissing) {
+    Put("\xEF\xBB\xBF[Einstellungen]\r\nMuster=\\01\xE2\x86\x92\\02\r\nZahlen=1\r\n");
+    const settings::Document utf8 = settings::Document::Load(path_);
+    EXPECT_TRUE(utf8.IsUnreadable("einstellungen", "MUSTER"));
+    EXPECT_FALSE(utf8.IsUnreadable("Einstellungen", "Zahlen"));
+    EXPECT_FALSE(utf8.IsUnreadable("Einstellungen", "Fehlt"));
+    Put("[Einstellungen]\r\nMuster=\\01\xE2\x86\x92\\02\r\n");  // bytes of a Windows-1252 file all read
+    EXPECT_FALSE(settings::Document::Load(path_).IsUnreadable("Einstellungen", "Muster"));
+}
+
 }  // namespace

@@ -312,6 +312,21 @@ TEST_F(MainWindowTest, LengthSpinnersHoldOneToNinetyNine) {
     }
 }
 
+TEST_F(MainWindowTest, APatternTheProgramCannotReadSurvivesThePlainCloseAndYieldsToTheUsers) {
+    // UTF-8 with its mark, as a user's editor writes it; "→" has no Windows-1252 byte.
+    const std::string stored = "Muster=\\01\xE2\x86\x92\\02\r\n";
+    WriteBytes(SettingsFile, "\xEF\xBB\xBF[Einstellungen]\r\n" + stored);
+    Open();
+    EXPECT_EQ(Field("Vorgabetext")->text(), "");
+    form->close();
+    EXPECT_NE(ReadBytes(SettingsFile).find(stored), std::string::npos);
+
+    Open();
+    Field("Vorgabetext")->setText("\\01\\02");
+    form->close();
+    EXPECT_NE(ReadBytes(SettingsFile).find("Muster=\\01\\02\r\n"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, CloseThatCannotWriteTheSettingsSaysWhy) {
     WriteBytes(SettingsFile, "[Einstellungen]\r\nZahlen=1\r\n");
     chmod(SettingsFile.c_str(), 0444);

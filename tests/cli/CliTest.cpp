@@ -669,6 +669,26 @@ TEST_F(CliTest, TemplatesFromTheSettingsFile) {
     EXPECT_EQ(noneListed.err, "Es sind keine Vorlagen gespeichert.\n");
 }
 
+TEST_F(CliTest, StoredNamesReachTheTerminalWithTheirControlCharactersQuoted) {
+    // An escape sequence would steer the terminal; a tab would split "name, tab, pattern" anew.
+    UseSettings("[Vorlagen]\r\nName1=rot\x1B[31m\r\nMuster1=\\01\r\nName2=a\tb\r\nMuster2=x\ty\r\n");
+    struct Case { const char* name; std::vector<std::string> args; std::string out; std::string err; };
+    const Case cases[] = {
+        {"listed", {"--list-templates"}, "rot\\x1B[31m\t\\01\na\\x09b\tx\\x09y\n", ""},
+        {"listed in Windows-1252", {"--list-templates", "--encoding", "cp1252"},
+         "rot\\x1B[31m\t\\01\na\\x09b\tx\\x09y\n", ""},
+        {"named in the refusal", {"--template", "x\x1B" "c"}, "",
+         "Es gibt keine Vorlage mit dem Namen „x\\x1Bc“. Gespeichert sind:\n  rot\\x1B[31m\n  a\\x09b\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessOutcome r = RunCli(Concat(Base(), c.args));
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
+    }
+}
+
 TEST_F(CliTest, LabelsCountFromTheStart) {
     struct Case {
         const char* name;

@@ -100,4 +100,49 @@ TEST_F(TemplatesStoreTest, NamesCompareIgnoringTheCaseOfAToZOnly) {
     EXPECT_EQ(FindTemplate(templates, "BANK"), nullptr);
 }
 
+TEST_F(TemplatesStoreTest, ATemplateTheProgramCannotShowKeepsItsBytesAndItsNumber) {
+    // A UTF-8 file as an editor writes it: "Łódź" and "→" have no Windows-1252 byte.
+    const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA";
+    const std::string arrow = "\xE2\x86\x92";
+    WriteBytes(path, "\xEF\xBB\xBF[Vorlagen]\r\nName1=" + lodz + "\r\nMuster1=\\01\r\nName2=B\xC3\xA4r\r\nMuster2=\xC5\x82\\01" +
+                         arrow + "\r\nName3=drei\r\nMuster3=$03\r\n");
+    std::vector<PatternTemplate> templates = ReadTemplates(path);
+    ASSERT_EQ(templates.size(), 3u);
+    EXPECT_TRUE(templates[0].kept);  // its name cannot be shown
+    EXPECT_TRUE(templates[1].kept);  // its pattern cannot be shown
+    EXPECT_FALSE(templates[2].kept);
+    EXPECT_EQ(FindTemplate(templates, "B\xE4r"), nullptr);
+    EXPECT_EQ(FindTemplate(templates, "drei")->pattern, "$03");
+
+    // "drei" deleted and a new template added: the kept ones stay 1 and 2.
+    templates.erase(templates.begin() + 2);
+    templates.push_back({"neu", "\\63"});
+    ASSERT_EQ(WriteTemplates(path, templates, 3), 0);
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF[Vorlagen]\r\nName1=" + lodz + "\r\nMuster1=\\01\r\nName2=B\xC3\xA4r\r\nMuster2=\xC5\x82\\01" +
+                                   arrow + "\r\nName3=neu\r\nMuster3=\\63\r\n");
+
+    // A shown template deleted before a kept one moves it up, bytes and all.
+    WriteBytes(path, "\xEF\xBB\xBF[Vorlagen]\r\nName1=a\r\nMuster1=1\r\nName2=" + lodz + "\r\nMuster2= \"" + arrow + "\"\r\n");
+    templates = ReadTemplates(path);
+    ASSERT_EQ(templates.size(), 2u);
+    templates.erase(templates.begin());
+    ASSERT_EQ(WriteTemplates(path, templates, 2), 0);
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF[Vorlagen]\r\nName1=" + lodz + "\r\nMuster1= \"" + arrow + "\"\r\n");
+}
+
+TEST_F(TemplatesStoreTest, ManyTemplatesReadAndWriteBackUnchanged) {
+    std::string file = "[Vorlagen]\r\n";
+    for (int i = 1; i <= 20000; ++i) {
+        file += "Name" + std::to_string(i) + "=t" + std::to_string(i) + "\r\nMuster" + std::to_string(i) + "=\\0" +
+                std::to_string(i % 10) + "\r\n";
+    }
+    WriteBytes(path, file);
+    const std::vector<PatternTemplate> templates = ReadTemplates(path);
+    ASSERT_EQ(templates.size(), 20000u);
+    EXPECT_EQ(templates.back().name, "t20000");
+    EXPECT_EQ(templates.back().pattern, "\\00");
+    ASSERT_EQ(WriteTemplates(path, templates, templates.size()), 0);
+    EXPECT_EQ(ReadBytes(path), file);
+}
+
 }  // namespace

@@ -944,6 +944,31 @@ TEST_F(EditorTest, KeysAfterAGapAreNeitherShownNorTouched) {
                                        "Name4=d\r\nMuster4=\\04\r\nName3=e\r\nMuster3=\\06\r\n");
 }
 
+TEST_F(EditorTest, TemplatesTheProgramCannotShowAreKeptWithTheirNumbers) {
+    // A UTF-8 file as a user's editor writes it: "Łódź", "ł" and "→" have no Windows-1252 byte.
+    const std::string head = "\xEF\xBB\xBF[Vorlagen]\r\n";
+    const std::string lodz = "Name1=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nMuster1=\\01\r\n";
+    const std::string arrow = "Muster2=\xC5\x82\\01\xE2\x86\x92\r\n";
+    const std::string file = head + lodz + "Name2=zwei\r\n" + arrow + "Name3=B\xC3\xA4r\r\nMuster3=\\03\r\n";
+
+    WriteBytes(SettingsFile, file);
+    Open("abc");
+    EXPECT_EQ(Names(), QStringList({QString::fromUtf8("Bär")}));
+    Click("Button3");  // opened and cancelled: every byte stays
+    EXPECT_EQ(ReadBytes(SettingsFile), file);
+
+    Open("\\63");
+    platform.answers = {MessageAnswer::Yes};
+    ClickItem(0);
+    Action("Lschen1")->trigger();
+    NameDialogScript script({{"neu", NameAnswer::Ok}});
+    Click("Button7");
+    EXPECT_TRUE(script.Done());
+    Click("Button2");
+    // The new template takes the number after the kept ones, not theirs.
+    EXPECT_EQ(ReadBytes(SettingsFile), head + lodz + "Name2=zwei\r\n" + arrow + "Name3=neu\r\nMuster3=\\63\r\n");
+}
+
 TEST_F(EditorTest, WithoutTemplatesTheCloseWritesNothing) {
     struct Case { const char* name; std::optional<std::string> file; };
     const Case cases[] = {
