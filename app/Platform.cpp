@@ -18,6 +18,7 @@
 #include "app/HelpViewer.h"
 #include "app/ProgramSettings.h"
 #include "base/Paths.h"
+#include "engine/RandomSource.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ public:
         }
         return ParseWidgetLibraryVersion(qVersion());
     }
+
+    bool SystemEntropy(std::uint32_t& seed) override { return RandomSource::ReadSystemEntropy(seed); }
 
     std::int64_t NowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }
 

@@ -49,6 +49,9 @@ public:
     // of comctl32.dll.
     virtual std::uint32_t WidgetLibraryVersion() = 0;
 
+    // 32 bits from the system's entropy source; false when it cannot be read.
+    virtual bool SystemEntropy(std::uint32_t& seed) = 0;
+
     // Whole seconds since 1970-01-01 00:00 UTC.
     virtual std::int64_t NowSeconds() = 0;
     // The millisecond part (0..999) of the current local time.

@@ -174,7 +174,7 @@ void TForm1::BuildMenus() {
 // Life cycle
 
 void TForm1::FormCreate(TLoading* splash) {
-    RandomSource::Seed(static_cast<std::uint32_t>(CurrentPlatform().NowSeconds()));
+    SeedRandomSource();
     // HelpFilePath and CodeTableFile were formed with ProgramDirectory.
     if (!RunVersionCheck(splash)) {
         creationEnded_ = true;
@@ -195,6 +195,19 @@ void TForm1::FormCreate(TLoading* splash) {
     BuildPluginMenu();
     CallPluginsOnCreate();
     if (splash) splash->SetStayOnTop(true);
+}
+
+// 32 bits of the system's entropy: a seed from the clock would let anyone
+// who knows when the program started recompute its passwords.
+void TForm1::SeedRandomSource() {
+    std::uint32_t seed = 0;
+    if (CurrentPlatform().SystemEntropy(seed)) {
+        RandomSource::Seed(seed);
+        return;
+    }
+    RandomSource::Seed(static_cast<std::uint32_t>(CurrentPlatform().NowSeconds()));
+    CurrentPlatform().ShowMessage(nullptr, QString::fromUtf8(RandomSource::kClockSeedWarning), QString::fromUtf8(kApplicationTitle),
+                                  MessageIcon::Warning);
 }
 
 void TForm1::RestoreSettings() {

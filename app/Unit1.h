@@ -72,6 +72,7 @@ private:
     void FirstActivation();
     bool FormCloseQuery();
     void FormClose();
+    void SeedRandomSource();
     void RestoreSettings();
     void SaveSettings();
     void BuildMenus();

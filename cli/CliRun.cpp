@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <langinfo.h>
-#include <sys/random.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -47,9 +46,10 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_s
 
 std::uint32_t EntropySeed() {
     std::uint32_t seed = 0;
-    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
+    if (!RandomSource::ReadSystemEntropy(seed)) {
         // Only a kernel without getrandom gets here; the clock is a poor second.
         seed = static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+        PrintError(RandomSource::kClockSeedWarning);
     }
     return seed;
 }

@@ -30,7 +30,7 @@ constexpr char kLowerUmlauts[] = "\xE4\xF6\xFC";  // ä ö ü
 // With the state s before the loop, the bound that k meets comes from the
 // state 2k + 1 steps on, and the index drawn before it from 2k steps on.
 // Every bound is at least 10, so the first ten turns always go on: the first
-// 20 steps are one jump. From there, eight bounds at a time are computed side
+// 20 steps are one jump. From there, sixteen bounds at a time are computed side
 // by side; the first with k >= bound ends the loop, and only its index is
 // computed at all.
 std::int32_t DrawTableIndex() {

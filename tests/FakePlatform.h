@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ public:
 
     std::uint32_t WidgetLibraryVersion() override { return widgetLibraryVersion; }
 
+    bool SystemEntropy(std::uint32_t& seed) override {
+        ++entropyReads;
+        if (!entropy) return false;
+        seed = *entropy;
+        return true;
+    }
+
     std::int64_t NowSeconds() override { return seconds; }
     int LocalMilliseconds() override { return milliseconds; }
 
@@ -91,6 +99,8 @@ public:
     struct PrintJob { std::string title; std::string pdf; int copiesAsked; };
     std::vector<PrintJob> printJobs;
     std::uint32_t widgetLibraryVersion = (6u << 16) | 4u;  // recent enough: no warning
+    std::optional<std::uint32_t> entropy = 0x5EED'F00Du;  // empty: the source fails
+    int entropyReads = 0;
     std::int64_t seconds = 1'800'000'000;
     int milliseconds = 0;
 };

@@ -274,10 +274,25 @@ TEST_F(MainWindowTest, EachControlFeedsExactlyItsOwnPartOfThePassword) {
     }
 }
 
-TEST_F(MainWindowTest, CreationSeedsFromTheClockAndStartsBothStirTimers) {
+TEST_F(MainWindowTest, CreationSeedsFromTheSystemsEntropyAndFromTheClockOnlyWhenItFails) {
     platform.seconds = 0x1'2345'6789;  // only the low 32 bits seed
+    platform.entropy = 0xC0FF'EE42u;
+    form = std::make_unique<TForm1>();
+    EXPECT_EQ(platform.entropyReads, 1);
+    EXPECT_EQ(RandomSource::state, 0xC0FF'EE42u);
+    EXPECT_TRUE(platform.messages.empty());
+    form.reset();
+
+    platform.entropy.reset();
     form = std::make_unique<TForm1>();
     EXPECT_EQ(RandomSource::state, 0x2345'6789u);
+    ASSERT_EQ(platform.messages.size(), 1u);  // said once
+    EXPECT_EQ(platform.messages[0].text, RandomSource::kClockSeedWarning);
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(MainWindowTest, CreationStartsBothStirTimers) {
+    form = std::make_unique<TForm1>();
     QTimer* timer1 = form->findChild<QTimer*>("Timer1");
     QTimer* timer2 = form->findChild<QTimer*>("Timer2");
     ASSERT_NE(timer1, nullptr);
