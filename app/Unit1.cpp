@@ -161,9 +161,16 @@ void TForm1::BuildMenus() {
     for (QAction* action : popupMenu2_->actions()) action->setShortcutContext(Qt::WidgetShortcut);
 
     connect(rckgngig1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::undo); });
-    connect(ausschneiden1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::cut); });
+    connect(ausschneiden1_, &QAction::triggered, this, [this] {
+        QLineEdit* field = MenuTarget();
+        if (field == nullptr) return;
+        if (field != ui->Passwort) return field->cut();
+        if (!field->hasSelectedText() || field->isReadOnly()) return;
+        CopySelection(field);
+        field->del();
+    });
     connect(kopieren1_, &QAction::triggered, this, [this] {
-        if (QLineEdit* field = MenuTarget()) field->copy();
+        if (QLineEdit* field = MenuTarget()) CopySelection(field);
     });
     connect(einfgen1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::paste); });
     connect(lschen1_, &QAction::triggered, this, [this] { DeleteSelection(); });
@@ -416,6 +423,18 @@ void TForm1::RunEditCommand(void (QLineEdit::*command)()) {
     if (QLineEdit* field = MenuTarget()) (field->*command)();
 }
 
+// Copies the field's selection. From the password field it goes to the
+// clipboard marked as a secret, so that clipboard managers neither keep it
+// in their history nor show it.
+void TForm1::CopySelection(QLineEdit* field) {
+    if (field != ui->Passwort) return field->copy();
+    if (!field->hasSelectedText() || field->echoMode() != QLineEdit::Normal) return;
+    auto* data = new QMimeData;
+    data->setText(field->selectedText());
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 void TForm1::DeleteSelection() {
     QLineEdit* field = MenuTarget();
     if (field != nullptr && field->hasSelectedText() && !field->isReadOnly()) field->del();
@@ -444,6 +463,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (auto* spin = qobject_cast<QSpinBox*>(watched)) field = LineEditOf(spin);
     if (field == nullptr) return QDialog::eventFilter(watched, event);
 
+    // The password leaves the field only marked as a secret.
+    if (field == ui->Passwort && (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))) {
+        const bool cut = key->matches(QKeySequence::Cut) && !field->isReadOnly();
+        if (field->hasSelectedText()) {
+            CopySelection(field);
+            if (cut) field->del();
+        }
+        return true;
+    }
     if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Delete) {
         menuComponent_ = field;
         DeleteSelection();

@@ -79,6 +79,7 @@ private:
     void ShowEditMenu(QLineEdit* field, const QPoint& globalPos);
     QLineEdit* MenuTarget() const;
     void RunEditCommand(void (QLineEdit::*command)());
+    void CopySelection(QLineEdit* field);
     void DeleteSelection();
 
     // Where the plug-in host and the version warning attach.

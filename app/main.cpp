@@ -9,8 +9,10 @@
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"
+#include "base/ProcessGuard.h"
 
 int main(int argc, char** argv) {
+    processguard::ProtectSecrets();
     // The pictures live in a static library, which the linker would drop.
     Q_INIT_RESOURCE(velkoran);
     SetProgramDirectory(FindProgramDirectory());

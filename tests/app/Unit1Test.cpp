@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -453,6 +454,40 @@ TEST_F(MainWindowTest, EditMenuFollowsTheField) {
     EXPECT_TRUE(Action("Kopieren1")->isVisible());
     EXPECT_TRUE(Action("Allesmarkieren1")->isVisible());
     EXPECT_TRUE(Action("N3")->isVisible());
+}
+
+TEST_F(MainWindowTest, ThePasswordReachesTheClipboardMarkedAsASecret) {
+    Open();
+    QLineEdit* password = Field("Passwort");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Kopieren in the menu", [&] { form->PopupMenu2Popup(password); Action("Kopieren1")->trigger(); }},
+        {"Ctrl+C", [&] { QTest::keySequence(password, QKeySequence::Copy); }},
+        {"Ausschneiden in the menu", [&] { form->PopupMenu2Popup(password); Action("Ausschneiden1")->trigger(); }},
+        {"Ctrl+X", [&] { QTest::keySequence(password, QKeySequence::Cut); }},
+    };
+    for (const auto& [name, copy] : ways) {
+        SCOPED_TRACE(name);
+        QGuiApplication::clipboard()->clear();
+        password->setText("geheim");
+        password->setFocus();
+        password->setSelection(0, 4);
+        copy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), "gehe");
+        EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    }
+    EXPECT_EQ(password->text(), "im");  // the last way cut
+
+    // The pattern is no secret: copied plainly.
+    QLineEdit* pattern = Field("Vorgabetext");
+    Child<QRadioButton>("Vorgabe")->click();
+    pattern->setText("\\01\\02");
+    pattern->setFocus();
+    pattern->selectAll();
+    QTest::keySequence(pattern, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\\01\\02");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
 }
 
 TEST_F(MainWindowTest, RefusesGenerationWithoutAnyClass) {
