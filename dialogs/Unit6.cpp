@@ -27,7 +27,11 @@ TKonflikt::TKonflikt(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     connect(ui->Button1, &QPushButton::clicked, this, &TKonflikt::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TKonflikt::Button2Click);
 
-    // Enter goes on with the start-up unless the user moved elsewhere.
+    // Enter goes on with the start-up unless "Programm &beenden" itself has
+    // the focus. Without a default of its own, Qt would make the button after
+    // the focused one the default, and Enter on the check box would end the
+    // program.
+    ui->Button1->setDefault(true);
     ui->Button1->setFocus();
     CenterOnScreen(this);
 }

@@ -266,6 +266,25 @@ TEST_F(VersionCheckTest, KeyboardAloneAnswersTheWarning) {
     }));
     EXPECT_EQ(focused, "Button2");
     EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nDontShow=1\r\n");
+
+    // The box ticked by Alt+H or by a click, then Enter: the start goes on.
+    const std::pair<const char*, std::function<void(TKonflikt&)>> ticks[] = {
+        {"Alt+H", [](TKonflikt& d) { QTest::keyClick(&d, Qt::Key_H, Qt::AltModifier); }},
+        {"a click", [](TKonflikt& d) { QTest::mouseClick(Box(d), Qt::LeftButton, {}, QPoint(6, Box(d)->height() / 2)); }},
+    };
+    for (const auto& [name, tick] : ticks) {
+        SCOPED_TRACE(name);
+        WriteBytes(SettingsFile, "[Einstellungen]\r\nDontShow=0\r\n");
+        EXPECT_TRUE(Check([&, tick = tick](TKonflikt& d) {
+            tick(d);
+            for (int i = 0; i < 100 && !Box(d)->isChecked(); ++i) QTest::qWait(10);
+            focused = QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (d.isVisible()) d.done(TKonflikt::kQuit);
+        }));
+        EXPECT_EQ(focused, "CheckBox1");
+        EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nDontShow=1\r\n");
+    }
 }
 
 class KonfliktTest : public ::testing::Test {
@@ -346,9 +365,9 @@ TEST_F(KonfliktTest, LayoutFollowsTheDesign) {
     EXPECT_TRUE(VersionLabel(dialog)->font().bold());
     EXPECT_EQ(VersionLabel(dialog)->font().pixelSize(), 19);
     EXPECT_FALSE(Box(dialog)->isChecked());
-    // A focused button takes Enter; neither is the dialog's default.
+    // A focused button takes Enter; elsewhere Enter goes on, never ends the program.
     EXPECT_TRUE(Button(dialog, "Button1")->autoDefault());
-    EXPECT_FALSE(Button(dialog, "Button1")->isDefault());
+    EXPECT_TRUE(Button(dialog, "Button1")->isDefault());
     EXPECT_FALSE(Button(dialog, "Button2")->isDefault());
 
     auto* link = dialog.findChild<QLabel*>("Label1");
