@@ -200,6 +200,28 @@ void TEditor::Button3Click() {
     document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
     document.setPlainText(FromProgramText(text));
 
+    // Printed to a file, every job would replace the file the last one
+    // wrote: the copies go into one job, each starting on a page of its own.
+    if (!printer.outputFileName().isEmpty() && copies > 1) {
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        QTextBlockFormat newPage;
+        newPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        const QStringList lines = document.toPlainText().split(u'\n');
+        for (int copy = 1; copy < copies; ++copy) {
+            // Only each copy's first line starts a page; its other lines follow.
+            for (int i = 0; i < lines.size(); ++i) {
+                cursor.insertBlock(i == 0 ? newPage : QTextBlockFormat());
+                cursor.insertText(lines[i]);
+            }
+        }
+        printer.setCopyCount(1);
+        if (!platform.PrintDocument(printer, document)) {
+            platform.ShowError(this, QStringLiteral("Die Passwortliste konnte nicht gedruckt werden."));
+        }
+        return;
+    }
+
     for (int copy = 0; copy < copies; ++copy) {
         printer.setCopyCount(1);
         if (!platform.PrintDocument(printer, document)) {

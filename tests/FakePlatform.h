@@ -55,12 +55,15 @@ public:
         ++printDialogs;
         if (!printConfirmed) return false;
         printer.setCopyCount(printCopies);
+        if (!printToFile.empty()) printer.setOutputFileName(QString::fromStdString(printToFile));
         return true;
     }
 
-    // Each job goes to a PDF file of its own in `printDirectory`.
+    // Each job goes to a PDF file of its own in `printDirectory`, unless the
+    // dialog chose a file (`printToFile`): then every job writes that file.
     bool PrintDocument(QPrinter& printer, QTextDocument& document) override {
-        const std::string path = printDirectory + "/job-" + std::to_string(printJobs.size() + 1) + ".pdf";
+        std::string path = printDirectory + "/job-" + std::to_string(printJobs.size() + 1) + ".pdf";
+        if (!printToFile.empty()) path = printer.outputFileName().toStdString();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(path));
         document.print(&printer);
@@ -95,6 +98,7 @@ public:
     int printDialogs = 0;
     bool printConfirmed = true;
     int printCopies = 1;
+    std::string printToFile;  // the dialog's "print to file" target; empty: a printer
     std::string printDirectory;  // where the PDF of each job goes
     struct PrintJob { std::string title; std::string pdf; int copiesAsked; };
     std::vector<PrintJob> printJobs;

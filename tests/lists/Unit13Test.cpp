@@ -525,6 +525,19 @@ TEST_F(ViewerTest, EachCopyIsAJobOfItsOwnWithTheTitleAndTheText) {
     EXPECT_EQ(viewer->Text(), "1: iiiiiiii\r\n2: WWWWWWWW\r\n3: g\xE4\xA7-\xDF!\r\n");
 }
 
+TEST_F(ViewerTest, CopiesPrintedToAFileAreAllInThatFileEachOnItsOwnPages) {
+    platform.printCopies = 3;
+    platform.printToFile = dir.File("liste.pdf");
+    AppendList(*viewer, {"eins", "zwei"});
+    Click("Button3");
+    ASSERT_EQ(platform.printJobs.size(), 1u);
+    EXPECT_EQ(platform.printJobs[0].pdf, platform.printToFile);
+    const auto pages = PdfPageLines(platform.printToFile);
+    ASSERT_EQ(pages.size(), 3u);
+    for (const auto& page : pages) EXPECT_EQ(page, (std::vector<std::string>{"1: eins", "2: zwei"}));
+    EXPECT_TRUE(platform.errors.empty());
+}
+
 TEST_F(ViewerTest, ALongListPrintsOnAsManyPagesAsItNeeds) {
     std::vector<std::string> passwords;
     for (int i = 0; i < 250; ++i) passwords.push_back("pw" + std::to_string(i * 7919 % 100000));
