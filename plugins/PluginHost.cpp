@@ -1,5 +1,8 @@
 #include "plugins/PluginHost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +10,7 @@
 
 #include "base/Cp1252.h"
 #include "base/Paths.h"
+#include "plugins/LibraryCheck.h"
 #include "plugins/WildcardMatch.h"
 
 PluginTableData PluginTable;
@@ -37,6 +41,16 @@ std::string ProgramTextOfPath(const std::string& path) {
 std::string TextIn(const char* buffer, std::size_t limit) {
     const void* end = std::memchr(buffer, '\0', limit);
     return std::string(buffer, end ? static_cast<std::size_t>(static_cast<const char*>(end) - buffer) : limit);
+}
+
+// Whether the file is a whole library the loader can map without falling
+// over a missing page.
+bool IsLoadable(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool complete = IsCompleteLibrary(fd);
+    close(fd);
+    return complete;
 }
 
 }  // namespace
@@ -71,6 +85,7 @@ void LoadPlugins() {
     if (ProgramDirectory.empty() || !std::filesystem::path(ProgramDirectory).is_absolute()) return;
     for (const std::string& path : FindPluginFiles(ProgramDirectory)) {
         if (static_cast<std::size_t>(PluginTable.count) == kPluginCapacity) break;
+        if (!IsLoadable(path)) continue;
         if (dynlib::Handle library = dynlib::Open(path)) PluginTable.handles[PluginTable.count++] = library;
     }
 }

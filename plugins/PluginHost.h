@@ -41,7 +41,9 @@ extern bool PluginsDisabled;
 
 // Searches the program's directory for the pattern (case ignored, each "?"
 // one character or none) and loads every match by its full path, in name
-// order, skipping what does not load; stops at kPluginCapacity libraries.
+// order, skipping a file that is no whole library for this machine (a copy
+// cut short would crash the loader) and what does not load; stops at
+// kPluginCapacity libraries.
 // Nothing is searched while ProgramDirectory is not an absolute path: the
 // current directory is never searched.
 void LoadPlugins();

@@ -198,6 +198,18 @@ TEST_F(PluginHostTest, MatchesThatDoNotLoadLeaveNoGap) {
     EXPECT_EQ(PluginTable.handles[2], nullptr);
 }
 
+TEST_F(PluginHostTest, ACopyCutShortIsSkippedAndTheOthersLoad) {
+    // An interrupted copy: the loader would map segments past the file's end.
+    const std::string whole = ReadBytes(kBuilt + "PLUGIN3.DLL");
+    const std::size_t cuts[] = {1000, 4096, 8192};
+    for (std::size_t i = 0; i < 3; ++i) {
+        WriteBytes(programDir.File("PLUGIN0" + std::to_string(i) + ".DLL"), whole.substr(0, cuts[i]));
+    }
+    Install("PLUGIN3.DLL", "PLUGIN1.DLL");
+    LoadPlugins();
+    EXPECT_EQ(Loaded(), std::vector<std::string>{"PLUGIN1.DLL"});
+}
+
 TEST_F(PluginHostTest, EachInformCallReachesTheWholeTableBeforeTheNext) {
     Install("PLUGIN1.DLL", "PLUGIN1.DLL");
     Install("PLUGIN2.DLL", "PLUGIN2.DLL");
