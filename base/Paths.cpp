@@ -57,6 +57,12 @@ bool IsWritableDirectory(const std::string& directory) {
     return access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
+Exposure ExposureOf(const struct stat& status, uid_t user) {
+    if (status.st_uid != user && status.st_uid != 0) return Exposure::OwnedByOther;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Exposure::WritableByOthers;
+    return Exposure::None;
+}
+
 void SetProgramDirectory(const std::string& directory) {
     ProgramDirectory = WithSeparator(directory);
     const std::string beside = ProgramDirectory + kHelpFileName;

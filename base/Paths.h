@@ -10,6 +10,9 @@
 // directory ../share/velkoran; plug-ins are looked for beside the
 // executable only.
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <string>
 
 // The directory of the running executable, with its trailing separator.
@@ -37,6 +40,14 @@ std::string UserDataDirectory();
 // holds a write bit on it and the process has write access (root passes
 // access(2) everywhere, so the bits alone decide there).
 bool IsWritableDirectory(const std::string& directory);
+
+// Who besides `user` and root may change a file or directory with this
+// status, by the rule of OpenSSH's strict modes: whoever holds the group's
+// or the others' write bit, and the owner when that is neither of the two.
+// A sticky directory counts as writable: others cannot replace what lies in
+// it, but they may add files of their own.
+enum class Exposure { None, WritableByOthers, OwnedByOther };
+Exposure ExposureOf(const struct stat& status, uid_t user);
 
 // Sets ProgramDirectory and the paths formed from it by the rule above,
 // creating the user's directory when the data go there.

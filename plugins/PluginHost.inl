@@ -1,6 +1,7 @@
 #pragma once
 // The templates of PluginHost.h.
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +26,11 @@ auto AsPluginArgument(T value) {
     }
 }
 
+// Tells on standard error, when VELKORAN_PLUGIN_DEBUG is 1, that `entry` of
+// `library` ended with an exception; `what` is its text, null when it was
+// no std::exception.
+void ReportException(dynlib::Handle library, const char* entry, const char* what);
+
 template <typename Result, typename... Args>
 using EntryPoint = Result(VELKORAN_PLUGIN_CALL*)(decltype(AsPluginArgument(std::declval<Args>()))...);
 
@@ -39,8 +45,12 @@ bool CallPluginEntry(dynlib::Handle library, const char* entry, PluginResult<Res
         const Result value = function(plugin_detail::AsPluginArgument(args)...);
         if (result.target != nullptr) *result.target = value;
         return true;
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A plug-in's exception is its own fault; the program goes on.
+        plugin_detail::ReportException(library, entry, error.what());
+        return false;
+    } catch (...) {
+        plugin_detail::ReportException(library, entry, nullptr);
         return false;
     }
 }
@@ -53,7 +63,11 @@ bool CallPluginEntry(dynlib::Handle library, const char* entry, Args... args) {
     try {
         function(plugin_detail::AsPluginArgument(args)...);
         return true;
+    } catch (const std::exception& error) {
+        plugin_detail::ReportException(library, entry, error.what());
+        return false;
     } catch (...) {
+        plugin_detail::ReportException(library, entry, nullptr);
         return false;
     }
 }

@@ -29,6 +29,34 @@ private:
     std::optional<std::string> old_;
 };
 
+TEST(Paths, OnlyTheUserAndRootMayChangeWhatIsNotExposed) {
+    constexpr uid_t kUser = 1000;
+    constexpr uid_t kOther = 1001;
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        Exposure exposure;
+    };
+    const Case cases[] = {
+        {"the user's, 0755", kUser, 0755, Exposure::None},
+        {"the user's, 0700", kUser, 0700, Exposure::None},
+        {"root's, 0755", 0, 0755, Exposure::None},
+        {"the user's, writable by the group", kUser, 0775, Exposure::WritableByOthers},
+        {"the user's, writable by everyone", kUser, 0757, Exposure::WritableByOthers},
+        {"root's, sticky and writable by everyone like /tmp", 0, 01777, Exposure::WritableByOthers},
+        {"another user's, 0755", kOther, 0755, Exposure::OwnedByOther},
+        {"another user's, 0777", kOther, 0777, Exposure::OwnedByOther},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat status {};
+        status.st_uid = c.owner;
+        status.st_mode = S_IFDIR | c.mode;
+        EXPECT_EQ(ExposureOf(status, kUser), c.exposure);
+    }
+}
+
 TEST(Paths, DataLieBesideAWritableProgramElseInTheUsersDirectory) {
     TempDir dir;
     const std::string bin = dir.File("bin");

@@ -8,6 +8,8 @@
 //   TEST_PLUGIN_THROWS     every entry point throws after logging
 //   TEST_PLUGIN_OVERLONG   the texts fill their buffers past the size told,
 //                          without a terminating zero
+//   TEST_PLUGIN_UNRESOLVED _DoShowAbout calls a function no library defines,
+//                          so that the loader refuses the library
 // Every call is appended to the file that VELKORAN_TEST_PLUGIN_LOG names, one
 // line each: the plug-in's own file name, the entry point and the arguments,
 // separated by "|". Buffers are logged with what they held when the call began.
@@ -48,7 +50,7 @@ std::string Pointer(const void* address) {
     return std::string(buffer, end ? static_cast<std::size_t>(static_cast<const char*>(end) - buffer) : size);
 }
 
-void Log(const char* entry, const std::string& arguments = "") {
+[[maybe_unused]] void Log(const char* entry, const std::string& arguments = "") {
     const char* path = std::getenv("VELKORAN_TEST_PLUGIN_LOG");
     if (path != nullptr) {
         if (std::FILE* file = std::fopen(path, "ab")) {
@@ -156,4 +158,9 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text) {
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* settingsPath) {
     Log("_DoShowAbout", std::string("|") + settingsPath);
 }
+#endif
+
+#ifdef TEST_PLUGIN_UNRESOLVED
+extern "C" void VelkoranTestMissingFunction();
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char*) { VelkoranTestMissingFunction(); }
 #endif
