@@ -32,6 +32,13 @@ void MakeDirectories(const std::string& directory) {
     }
 }
 
+// Whether someone besides the user and root may change the directory; one
+// that cannot be examined counts as such.
+bool OthersMayChange(const std::string& directory) {
+    struct stat st {};
+    return stat(directory.c_str(), &st) != 0 || ExposureOf(st, geteuid()) != Exposure::None;
+}
+
 }  // namespace
 
 std::string FindProgramDirectory() {
@@ -72,7 +79,7 @@ void SetProgramDirectory(const std::string& directory) {
     HelpFilePath = installed ? shared : beside;
 
     DataDirectory = ProgramDirectory;
-    if (installed || !IsWritableDirectory(ProgramDirectory)) {
+    if (installed || !IsWritableDirectory(ProgramDirectory) || OthersMayChange(ProgramDirectory)) {
         const std::string user = UserDataDirectory();
         if (!user.empty()) {
             MakeDirectories(user);

@@ -3,9 +3,13 @@
 // - when the directory of the executable is writable (a copy unpacked in a
 //   folder of its own, the build directory), the settings file and the code
 //   table lie beside the executable;
-// - otherwise, and for an installed program (its help file lies in
-//   ../share/velkoran, not beside it), they lie in the user's own directory,
-//   $XDG_CONFIG_HOME/velkoran, else ~/.config/velkoran, made on first use.
+// - otherwise, for an installed program (its help file lies in
+//   ../share/velkoran, not beside it), and for a directory someone besides
+//   the user and root may change (writable by the group or by others, even
+//   when sticky as /tmp is, or owned by another user: ExposureOf), they lie
+//   in the user's own directory, $XDG_CONFIG_HOME/velkoran, else
+//   ~/.config/velkoran, made on first use. Whoever else may write there
+//   could lay down a code table they know, or replace the settings file.
 // The help file lies beside the executable, or in the installed data
 // directory ../share/velkoran; plug-ins are looked for beside the
 // executable only.
