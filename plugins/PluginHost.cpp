@@ -49,6 +49,18 @@ std::string TextIn(const char* buffer, std::size_t limit) {
 
 std::vector<SkippedPlugin> Skipped;
 
+// Calls into plug-ins in progress, and the libraries UnloadPlugins handed
+// over meanwhile, in table order.
+int callsInProgress = 0;
+std::vector<dynlib::Handle> releaseLater;
+
+void ReleaseLibraries() {
+    // Taken out first: a library's own clean-up could reach the host again.
+    const std::vector<dynlib::Handle> libraries = std::move(releaseLater);
+    releaseLater.clear();
+    for (const dynlib::Handle library : libraries) dynlib::Close(library);
+}
+
 // VELKORAN_PLUGIN_DEBUG=1: what the host skips or catches is told on
 // standard error, for a plug-in's author.
 bool Debugging() {
@@ -185,8 +197,9 @@ bool PluginsCanClose(void* mainWindow, std::int32_t zero, const char* settingsPa
 
 void UnloadPlugins() {
     if (PluginsDisabled) return;
-    for (int i = 0; i < PluginTable.count; ++i) dynlib::Close(PluginTable.handles[i]);
+    releaseLater.insert(releaseLater.end(), PluginTable.handles.begin(), PluginTable.handles.begin() + PluginTable.count);
     PluginTable = PluginTableData{};
+    if (callsInProgress == 0) ReleaseLibraries();
 }
 
 bool PluginMenuTexts(dynlib::Handle library, std::string& caption, std::string& hint) {
@@ -212,6 +225,12 @@ std::string PluginFilePath(dynlib::Handle library) {
 }
 
 namespace plugin_detail {
+
+CallInProgress::CallInProgress() { ++callsInProgress; }
+
+CallInProgress::~CallInProgress() {
+    if (--callsInProgress == 0 && !releaseLater.empty()) ReleaseLibraries();
+}
 
 void ReportException(dynlib::Handle library, const char* entry, const char* what) {
     if (!Debugging()) return;

@@ -105,8 +105,10 @@ void CallPlugins(const char* entry, Args... args);
 // "_DoCanClose" throws: a broken plug-in must not keep the program open.
 bool PluginsCanClose(void* mainWindow, std::int32_t zero, const char* settingsPath);
 
-// Releases every loaded library, in table order, and empties the table, so
-// that nothing can reach a released library afterwards.
+// Empties the table, so that nothing new reaches a plug-in, and releases the
+// libraries it held in table order. Called while a plug-in's call is in
+// progress (a plug-in that closes the main window), it releases them only
+// when the outermost call has returned: the plug-in's code is still running.
 void UnloadPlugins();
 
 // Helpers for the plug-in menu and the plug-in list. Every text is

@@ -25,6 +25,28 @@ const std::string kBuilt = std::string(VELKORAN_TEST_PLUGIN_DIR) + "/";
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// What the main window does when a plug-in closes it, as the host sees it:
+// every plug-in hears of the close, then the libraries are unloaded.
+int tableCountAfterUnload = -1;
+void CloseTheWindow() {
+    CallPlugins("_DoClose", nullptr, 0, PluginSettingsPath());
+    UnloadPlugins();
+    tableCountAfterUnload = PluginTable.count;
+}
+
+// A plug-in's call that reaches another plug-in, whose call closes the window.
+dynlib::Handle secondPlugin = nullptr;
+void ClickTheSecondPlugin() { CallPluginEntry(secondPlugin, "_DoMenuClick", nullptr, PluginSettingsPath()); }
+
+// Hands the test plug-in built with TEST_PLUGIN_CALLS_HOST the host function
+// its "_DoMenuClick" calls.
+void SetHostCall(dynlib::Handle library, void (*call)()) {
+    using SetHostCallEntry = void (*)(void (*)());
+    const auto set = reinterpret_cast<SetHostCallEntry>(dynlib::Symbol(library, "TestPluginSetHostCall"));
+    ASSERT_NE(set, nullptr);
+    set(call);
+}
+
 class PluginHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -321,6 +343,55 @@ TEST_F(PluginHostTest, TheDebugSwitchTellsSkippedFilesAndCaughtExceptions) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
         UnloadPlugins();
     }
+}
+
+TEST_F(PluginHostTest, LibrariesAreReleasedInTableOrder) {
+    for (const char* name : {"PLUGIN3.DLL", "plugin1.dll", "PLUGIN2.DLL"}) Install("PLUGIN8.DLL", name);
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 3);
+    UnloadPlugins();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{Call("plugin1.dll", "unloaded"), Call("PLUGIN2.DLL", "unloaded"),
+                                                 Call("PLUGIN3.DLL", "unloaded")}));
+}
+
+TEST_F(PluginHostTest, APluginThatClosesTheWindowIsReleasedOnlyAfterItsCallReturns) {
+    Install("PLUGIN8.DLL", "PLUGIN1.DLL");
+    Install("PLUGIN8.DLL", "PLUGIN2.DLL");
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 2);
+    SetHostCall(PluginTable.handles[0], &CloseTheWindow);
+    tableCountAfterUnload = -1;
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_EQ(tableCountAfterUnload, 0);  // emptied at once: nothing new is called
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|back"),
+                           Call("PLUGIN1.DLL", "unloaded"),
+                           Call("PLUGIN2.DLL", "unloaded"),
+                       }));
+}
+
+TEST_F(PluginHostTest, AClosingCallNestedInAnotherWaitsForTheOutermost) {
+    Install("PLUGIN8.DLL", "PLUGIN1.DLL");
+    Install("PLUGIN8.DLL", "PLUGIN2.DLL");
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 2);
+    secondPlugin = PluginTable.handles[1];
+    SetHostCall(PluginTable.handles[0], &ClickTheSecondPlugin);
+    SetHostCall(PluginTable.handles[1], &CloseTheWindow);
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoMenuClick", "|" + PointerText(nullptr) + "|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoMenuClick", "|back"),
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|back"),
+                           Call("PLUGIN1.DLL", "unloaded"),
+                           Call("PLUGIN2.DLL", "unloaded"),
+                       }));
 }
 
 TEST_F(PluginHostTest, EachInformCallReachesTheWholeTableBeforeTheNext) {
