@@ -18,10 +18,13 @@ namespace {
 
 const std::string kLibrary = ReadBytes(std::string(VELKORAN_TEST_PLUGIN_DIR) + "/PLUGIN1.DLL");
 
+// Zeros past the end, so that a missing library fails the test, not the reading.
 template <typename T>
 T Read(const std::string& bytes, std::size_t offset) {
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    T value{};
+    if (offset <= bytes.size() && sizeof value <= bytes.size() - offset) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    }
     return value;
 }
 
@@ -59,7 +62,8 @@ TEST(LibraryCheck, AcceptsOnlyAWholeLibraryForThisMachine) {
     ASSERT_GT(kLibrary.size(), 8192u);
     const unsigned char otherClass = kHeader.e_ident[EI_CLASS] == ELFCLASS64 ? ELFCLASS32 : ELFCLASS64;
     const unsigned char otherOrder = kHeader.e_ident[EI_DATA] == ELFDATA2LSB ? ELFDATA2MSB : ELFDATA2LSB;
-    const auto otherMachine = static_cast<decltype(kHeader.e_machine)>(kHeader.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64);
+    using Machine = decltype(kHeader.e_machine);
+    const auto otherMachine = static_cast<Machine>(kHeader.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64);
     struct Case {
         const char* name;
         std::string bytes;
