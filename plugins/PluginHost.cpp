@@ -197,7 +197,7 @@ bool PluginsCanClose(void* mainWindow, std::int32_t zero, const char* settingsPa
 
 void UnloadPlugins() {
     if (PluginsDisabled) return;
-    releaseLater.insert(releaseLater.end(), PluginTable.handles.begin(), PluginTable.handles.begin() + PluginTable.count);
+    for (int i = 0; i < PluginTable.count; ++i) releaseLater.push_back(PluginTable.handles[i]);
     PluginTable = PluginTableData{};
     if (callsInProgress == 0) ReleaseLibraries();
 }
