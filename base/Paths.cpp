@@ -32,6 +32,13 @@ void MakeDirectories(const std::string& directory) {
     }
 }
 
+// Whether someone besides the user and root may change the directory; one
+// that cannot be examined counts as such.
+bool OthersMayChange(const std::string& directory) {
+    struct stat st {};
+    return stat(directory.c_str(), &st) != 0 || ExposureOf(st, geteuid()) != Exposure::None;
+}
+
 }  // namespace
 
 std::string FindProgramDirectory() {
@@ -57,6 +64,12 @@ bool IsWritableDirectory(const std::string& directory) {
     return access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
+Exposure ExposureOf(const struct stat& status, uid_t user) {
+    if (status.st_uid != user && status.st_uid != 0) return Exposure::OwnedByOther;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Exposure::WritableByOthers;
+    return Exposure::None;
+}
+
 void SetProgramDirectory(const std::string& directory) {
     ProgramDirectory = WithSeparator(directory);
     const std::string beside = ProgramDirectory + kHelpFileName;
@@ -66,7 +79,7 @@ void SetProgramDirectory(const std::string& directory) {
     HelpFilePath = installed ? shared : beside;
 
     DataDirectory = ProgramDirectory;
-    if (installed || !IsWritableDirectory(ProgramDirectory)) {
+    if (installed || !IsWritableDirectory(ProgramDirectory) || OthersMayChange(ProgramDirectory)) {
         const std::string user = UserDataDirectory();
         if (!user.empty()) {
             MakeDirectories(user);

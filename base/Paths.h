@@ -3,12 +3,19 @@
 // - when the directory of the executable is writable (a copy unpacked in a
 //   folder of its own, the build directory), the settings file and the code
 //   table lie beside the executable;
-// - otherwise, and for an installed program (its help file lies in
-//   ../share/velkoran, not beside it), they lie in the user's own directory,
-//   $XDG_CONFIG_HOME/velkoran, else ~/.config/velkoran, made on first use.
+// - otherwise, for an installed program (its help file lies in
+//   ../share/velkoran, not beside it), and for a directory someone besides
+//   the user and root may change (writable by the group or by others, even
+//   when sticky as /tmp is, or owned by another user: ExposureOf), they lie
+//   in the user's own directory, $XDG_CONFIG_HOME/velkoran, else
+//   ~/.config/velkoran, made on first use. Whoever else may write there
+//   could lay down a code table they know, or replace the settings file.
 // The help file lies beside the executable, or in the installed data
 // directory ../share/velkoran; plug-ins are looked for beside the
 // executable only.
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -37,6 +44,14 @@ std::string UserDataDirectory();
 // holds a write bit on it and the process has write access (root passes
 // access(2) everywhere, so the bits alone decide there).
 bool IsWritableDirectory(const std::string& directory);
+
+// Who besides `user` and root may change a file or directory with this
+// status, by the rule of OpenSSH's strict modes: whoever holds the group's
+// or the others' write bit, and the owner when that is neither of the two.
+// A sticky directory counts as writable: others cannot replace what lies in
+// it, but they may add files of their own.
+enum class Exposure { None, WritableByOthers, OwnedByOther };
+Exposure ExposureOf(const struct stat& status, uid_t user);
 
 // Sets ProgramDirectory and the paths formed from it by the rule above,
 // creating the user's directory when the data go there.

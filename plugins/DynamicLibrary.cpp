@@ -29,6 +29,8 @@ void Close(Handle library) {
     if (library != nullptr) FreeLibrary(static_cast<HMODULE>(library));
 }
 
+std::string LastError() { return "Fehler " + std::to_string(GetLastError()); }
+
 std::string PathOf(Handle library) {
     char buffer[MAX_PATH + 1] = {};
     const DWORD n = GetModuleFileNameA(static_cast<HMODULE>(library), buffer, MAX_PATH);
@@ -50,6 +52,11 @@ void* Symbol(Handle library, const char* name) {
 
 void Close(Handle library) {
     if (library != nullptr) dlclose(library);
+}
+
+std::string LastError() {
+    const char* error = dlerror();
+    return error != nullptr ? error : std::string();
 }
 
 std::string PathOf(Handle library) {

@@ -17,6 +17,9 @@ void* Symbol(Handle library, const char* name);
 
 void Close(Handle library);
 
+// Why the last Open failed, as the system says it.
+std::string LastError();
+
 // The full file path of a loaded library, or empty.
 std::string PathOf(Handle library);
 

@@ -41,10 +41,32 @@ extern bool PluginsDisabled;
 
 // Searches the program's directory for the pattern (case ignored, each "?"
 // one character or none) and loads every match by its full path, in name
-// order, skipping what does not load; stops at kPluginCapacity libraries.
+// order, skipping (and recording in SkippedPlugins) a file that someone else
+// may have changed, a file that is no whole library for this machine (a copy
+// cut short would crash the loader) and what does not load; stops at
+// kPluginCapacity libraries. With VELKORAN_PLUGIN_DEBUG=1 in the environment
+// each skipped file is told on standard error, as is an exception caught at
+// a call.
 // Nothing is searched while ProgramDirectory is not an absolute path: the
 // current directory is never searched.
 void LoadPlugins();
+
+// A file LoadPlugins found and did not load, and why.
+struct SkippedPlugin {
+    std::string path;    // the full path as the file system spells it (UTF-8 here)
+    std::string reason;  // a German sentence, UTF-8
+};
+
+// What the last LoadPlugins skipped, in name order, so that the window can
+// tell the user once. Emptied by each LoadPlugins.
+//
+// Besides a file that does not load, a plug-in is refused when someone other
+// than the user could have changed it (the rule of OpenSSH's strict modes,
+// ExposureOf): when it, or the program's folder, is writable by the group or
+// by others (a sticky folder such as /tmp too), or owned by neither the user
+// nor root; and when it is a symbolic link. Another user's library must not
+// run with the user's rights.
+const std::vector<SkippedPlugin>& SkippedPlugins();
 
 // The regular files in `directory` whose names match kPluginFilePattern, as
 // full paths, sorted by name with case ignored (the order in which Windows
@@ -83,8 +105,10 @@ void CallPlugins(const char* entry, Args... args);
 // "_DoCanClose" throws: a broken plug-in must not keep the program open.
 bool PluginsCanClose(void* mainWindow, std::int32_t zero, const char* settingsPath);
 
-// Releases every loaded library, in table order, and empties the table, so
-// that nothing can reach a released library afterwards.
+// Empties the table, so that nothing new reaches a plug-in, and releases the
+// libraries it held in table order. Called while a plug-in's call is in
+// progress (a plug-in that closes the main window), it releases them only
+// when the outermost call has returned: the plug-in's code is still running.
 void UnloadPlugins();
 
 // Helpers for the plug-in menu and the plug-in list. Every text is

@@ -1,6 +1,7 @@
 #pragma once
 // The templates of PluginHost.h.
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +26,23 @@ auto AsPluginArgument(T value) {
     }
 }
 
+// Counts a call into a plug-in for as long as it runs. The plug-in may make
+// the host unload every library meanwhile (by closing the main window); the
+// host then releases them when the outermost call has returned, not while
+// the plug-in's code is still on the stack.
+class CallInProgress {
+public:
+    CallInProgress();
+    ~CallInProgress();
+    CallInProgress(const CallInProgress&) = delete;
+    CallInProgress& operator=(const CallInProgress&) = delete;
+};
+
+// Tells on standard error, when VELKORAN_PLUGIN_DEBUG is 1, that `entry` of
+// `library` ended with an exception; `what` is its text, null when it was
+// no std::exception.
+void ReportException(dynlib::Handle library, const char* entry, const char* what);
+
 template <typename Result, typename... Args>
 using EntryPoint = Result(VELKORAN_PLUGIN_CALL*)(decltype(AsPluginArgument(std::declval<Args>()))...);
 
@@ -35,12 +53,18 @@ bool CallPluginEntry(dynlib::Handle library, const char* entry, PluginResult<Res
     void* address = dynlib::Symbol(library, entry);
     if (address == nullptr) return false;
     const auto function = reinterpret_cast<plugin_detail::EntryPoint<Result, Args...>>(address);
+    // Outlives the handler too: a plug-in's exception is destroyed with code of its own.
+    const plugin_detail::CallInProgress inProgress;
     try {
         const Result value = function(plugin_detail::AsPluginArgument(args)...);
         if (result.target != nullptr) *result.target = value;
         return true;
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A plug-in's exception is its own fault; the program goes on.
+        plugin_detail::ReportException(library, entry, error.what());
+        return false;
+    } catch (...) {
+        plugin_detail::ReportException(library, entry, nullptr);
         return false;
     }
 }
@@ -50,10 +74,15 @@ bool CallPluginEntry(dynlib::Handle library, const char* entry, Args... args) {
     void* address = dynlib::Symbol(library, entry);
     if (address == nullptr) return false;
     const auto function = reinterpret_cast<plugin_detail::EntryPoint<void, Args...>>(address);
+    const plugin_detail::CallInProgress inProgress;
     try {
         function(plugin_detail::AsPluginArgument(args)...);
         return true;
+    } catch (const std::exception& error) {
+        plugin_detail::ReportException(library, entry, error.what());
+        return false;
     } catch (...) {
+        plugin_detail::ReportException(library, entry, nullptr);
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "FileBytes.h"
@@ -24,6 +25,28 @@ const std::string kBuilt = std::string(VELKORAN_TEST_PLUGIN_DIR) + "/";
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// What the main window does when a plug-in closes it, as the host sees it:
+// every plug-in hears of the close, then the libraries are unloaded.
+int tableCountAfterUnload = -1;
+void CloseTheWindow() {
+    CallPlugins("_DoClose", nullptr, 0, PluginSettingsPath());
+    UnloadPlugins();
+    tableCountAfterUnload = PluginTable.count;
+}
+
+// A plug-in's call that reaches another plug-in, whose call closes the window.
+dynlib::Handle secondPlugin = nullptr;
+void ClickTheSecondPlugin() { CallPluginEntry(secondPlugin, "_DoMenuClick", nullptr, PluginSettingsPath()); }
+
+// Hands the test plug-in built with TEST_PLUGIN_CALLS_HOST the host function
+// its "_DoMenuClick" calls.
+void SetHostCall(dynlib::Handle library, void (*call)()) {
+    using SetHostCallEntry = void (*)(void (*)());
+    const auto set = reinterpret_cast<SetHostCallEntry>(dynlib::Symbol(library, "TestPluginSetHostCall"));
+    ASSERT_NE(set, nullptr);
+    set(call);
+}
+
 class PluginHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,6 +55,7 @@ protected:
         setenv("VELKORAN_TEST_PLUGIN_LOG", log_.c_str(), 1);
         unsetenv("VELKORAN_TEST_PLUGIN_CANCLOSE");
         unsetenv("VELKORAN_TEST_PLUGIN_WIDE_ANSWER");
+        unsetenv("VELKORAN_PLUGIN_DEBUG");
     }
 
     void TearDown() override {
@@ -41,6 +65,7 @@ protected:
         unsetenv("VELKORAN_TEST_PLUGIN_LOG");
         unsetenv("VELKORAN_TEST_PLUGIN_CANCLOSE");
         unsetenv("VELKORAN_TEST_PLUGIN_WIDE_ANSWER");
+        unsetenv("VELKORAN_PLUGIN_DEBUG");
     }
 
     // Copies a built test plug-in ("PLUGIN1.DLL") into the program's
@@ -54,6 +79,13 @@ protected:
         return CallLog(log_);
     }
     void ClearCalls() const { fs::remove(log_); }
+
+    // What LoadPlugins skipped, one "path: reason" each.
+    static std::vector<std::string> Skipped() {
+        std::vector<std::string> lines;
+        for (const SkippedPlugin& skipped : SkippedPlugins()) lines.push_back(skipped.path + ": " + skipped.reason);
+        return lines;
+    }
 
     // The file names of the loaded libraries, in table order.
     static std::vector<std::string> Loaded() {
@@ -196,6 +228,170 @@ TEST_F(PluginHostTest, MatchesThatDoNotLoadLeaveNoGap) {
     LoadPlugins();
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"PLUGIN1.DLL", "PLUGIN2.DLL"}));
     EXPECT_EQ(PluginTable.handles[2], nullptr);
+}
+
+TEST_F(PluginHostTest, ACopyCutShortIsSkippedAndTheOthersLoad) {
+    // An interrupted copy: the loader would map segments past the file's end.
+    const std::string whole = ReadBytes(kBuilt + "PLUGIN3.DLL");
+    const std::size_t cuts[] = {1000, 4096, 8192};
+    for (std::size_t i = 0; i < 3; ++i) {
+        WriteBytes(programDir.File("PLUGIN0" + std::to_string(i) + ".DLL"), whole.substr(0, cuts[i]));
+    }
+    Install("PLUGIN3.DLL", "PLUGIN1.DLL");
+    LoadPlugins();
+    EXPECT_EQ(Loaded(), std::vector<std::string>{"PLUGIN1.DLL"});
+    const std::string reason = "Die Datei ist keine vollständige Bibliothek für dieses System";
+    EXPECT_EQ(Skipped(), (std::vector<std::string>{programDir.File("PLUGIN00.DLL") + ": " + reason,
+                                                   programDir.File("PLUGIN01.DLL") + ": " + reason,
+                                                   programDir.File("PLUGIN02.DLL") + ": " + reason}));
+}
+
+TEST_F(PluginHostTest, RefusesAPluginSomeoneElseMayHaveChanged) {
+    constexpr uid_t kOtherUser = 4711;
+    struct RefusalCase {
+        const char* name;
+        void (*change)(const std::string& folder, const std::string& file);
+        const char* reason;  // null: loaded
+        bool needsRoot;      // only root gives a file away
+    };
+    const RefusalCase cases[] = {
+        {"untouched copy", [](const std::string&, const std::string&) {}, nullptr, false},
+        {"file owned by root", [](const std::string&, const std::string& file) { chown(file.c_str(), 0, 0); },
+         nullptr, true},
+        {"file writable by the group",
+         [](const std::string&, const std::string& file) { chmod(file.c_str(), 0775); },
+         "Die Datei darf von anderen Benutzern geändert werden", false},
+        {"file writable by everyone",
+         [](const std::string&, const std::string& file) { chmod(file.c_str(), 0757); },
+         "Die Datei darf von anderen Benutzern geändert werden", false},
+        {"file of another user",
+         [](const std::string&, const std::string& file) { lchown(file.c_str(), kOtherUser, kOtherUser); },
+         "Die Datei gehört einem anderen Benutzer", true},
+        {"folder writable by the group",
+         [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0775); },
+         "Der Programmordner darf von anderen Benutzern geändert werden", false},
+        {"folder writable by everyone, sticky like /tmp",
+         [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 01777); },
+         "Der Programmordner darf von anderen Benutzern geändert werden", false},
+        {"folder of another user",
+         [](const std::string& folder, const std::string&) { chown(folder.c_str(), kOtherUser, kOtherUser); },
+         "Der Programmordner gehört einem anderen Benutzer", true},
+        {"a link to a copy beside",
+         [](const std::string& folder, const std::string& file) {
+             fs::rename(file, folder + "/copy");
+             fs::create_symlink("copy", file);
+         },
+         "Die Datei ist eine symbolische Verknüpfung", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) continue;
+        const std::string folder = programDir.File(std::to_string(&c - cases));
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        InstallTestPlugin("PLUGIN1.DLL", folder, "PLUGIN1.DLL");
+        c.change(folder, folder + "/PLUGIN1.DLL");
+        ProgramDirectory = folder + "/";
+        LoadPlugins();
+        if (c.reason == nullptr) {
+            EXPECT_EQ(Loaded(), std::vector<std::string>{"PLUGIN1.DLL"});
+            EXPECT_EQ(Skipped(), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(Loaded(), std::vector<std::string>{});
+            EXPECT_EQ(Skipped(), std::vector<std::string>{folder + "/PLUGIN1.DLL: " + c.reason});
+        }
+        UnloadPlugins();
+    }
+}
+
+TEST_F(PluginHostTest, ALibraryThatDoesNotLoadIsRecordedWithTheLoadersReason) {
+    Install("PLUGIN7.DLL", "PLUGIN1.DLL");  // needs a function no library defines
+    Install("PLUGIN3.DLL", "PLUGIN2.DLL");
+    LoadPlugins();
+    EXPECT_EQ(Loaded(), std::vector<std::string>{"PLUGIN2.DLL"});
+    ASSERT_EQ(SkippedPlugins().size(), 1u);
+    EXPECT_EQ(SkippedPlugins()[0].path, programDir.File("PLUGIN1.DLL"));
+    const std::string& reason = SkippedPlugins()[0].reason;
+    EXPECT_EQ(reason.rfind("Die Bibliothek ließ sich nicht laden: ", 0), 0u) << reason;
+    EXPECT_NE(reason.find("VelkoranTestMissingFunction"), std::string::npos) << reason;
+
+    // Each search starts a new list.
+    UnloadPlugins();
+    fs::remove(programDir.File("PLUGIN1.DLL"));
+    LoadPlugins();
+    EXPECT_EQ(Skipped(), std::vector<std::string>{});
+}
+
+TEST_F(PluginHostTest, TheDebugSwitchTellsSkippedFilesAndCaughtExceptions) {
+    WriteBytes(programDir.File("PLUGIN0.DLL"), "Kein PlugIn");
+    Install("PLUGIN4.DLL", "PLUGIN1.DLL");  // every entry point throws
+    const std::string told =
+        "Velkoran: PlugIn übersprungen: " + programDir.File("PLUGIN0.DLL") +
+        ": Die Datei ist keine vollständige Bibliothek für dieses System\n"
+        "Velkoran: PlugIn " + programDir.File("PLUGIN1.DLL") +
+        ": _DoMenuClick endete mit einer Ausnahme: _DoMenuClick fails\n";
+    struct DebugCase {
+        const char* value;  // null: not set
+        std::string told;
+    };
+    const DebugCase cases[] = {{nullptr, ""}, {"0", ""}, {"2", ""}, {"1", told}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "not set");
+        if (c.value != nullptr) setenv("VELKORAN_PLUGIN_DEBUG", c.value, 1); else unsetenv("VELKORAN_PLUGIN_DEBUG");
+        testing::internal::CaptureStderr();
+        LoadPlugins();
+        CallPlugins("_DoMenuClick", mainWindow, PluginSettingsPath());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+        UnloadPlugins();
+    }
+}
+
+TEST_F(PluginHostTest, LibrariesAreReleasedInTableOrder) {
+    for (const char* name : {"PLUGIN3.DLL", "plugin1.dll", "PLUGIN2.DLL"}) Install("PLUGIN8.DLL", name);
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 3);
+    UnloadPlugins();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{Call("plugin1.dll", "unloaded"), Call("PLUGIN2.DLL", "unloaded"),
+                                                 Call("PLUGIN3.DLL", "unloaded")}));
+}
+
+TEST_F(PluginHostTest, APluginThatClosesTheWindowIsReleasedOnlyAfterItsCallReturns) {
+    Install("PLUGIN8.DLL", "PLUGIN1.DLL");
+    Install("PLUGIN8.DLL", "PLUGIN2.DLL");
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 2);
+    SetHostCall(PluginTable.handles[0], &CloseTheWindow);
+    tableCountAfterUnload = -1;
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_EQ(tableCountAfterUnload, 0);  // emptied at once: nothing new is called
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|back"),
+                           Call("PLUGIN1.DLL", "unloaded"),
+                           Call("PLUGIN2.DLL", "unloaded"),
+                       }));
+}
+
+TEST_F(PluginHostTest, AClosingCallNestedInAnotherWaitsForTheOutermost) {
+    Install("PLUGIN8.DLL", "PLUGIN1.DLL");
+    Install("PLUGIN8.DLL", "PLUGIN2.DLL");
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 2);
+    secondPlugin = PluginTable.handles[1];
+    SetHostCall(PluginTable.handles[0], &ClickTheSecondPlugin);
+    SetHostCall(PluginTable.handles[1], &CloseTheWindow);
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoMenuClick", "|" + PointerText(nullptr) + "|" + SettingsFile),
+                           Call("PLUGIN1.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoClose", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
+                           Call("PLUGIN2.DLL", "_DoMenuClick", "|back"),
+                           Call("PLUGIN1.DLL", "_DoMenuClick", "|back"),
+                           Call("PLUGIN1.DLL", "unloaded"),
+                           Call("PLUGIN2.DLL", "unloaded"),
+                       }));
 }
 
 TEST_F(PluginHostTest, EachInformCallReachesTheWholeTableBeforeTheNext) {

@@ -8,6 +8,12 @@
 //   TEST_PLUGIN_THROWS     every entry point throws after logging
 //   TEST_PLUGIN_OVERLONG   the texts fill their buffers past the size told,
 //                          without a terminating zero
+//   TEST_PLUGIN_UNRESOLVED _DoShowAbout calls a function no library defines,
+//                          so that the loader refuses the library
+//   TEST_PLUGIN_UNLOADS    logs "unloaded" when the library is released
+//   TEST_PLUGIN_CALLS_HOST _DoMenuClick calls the function handed to
+//                          TestPluginSetHostCall, then logs "back" from the
+//                          plug-in's own code, which must still be there
 // Every call is appended to the file that VELKORAN_TEST_PLUGIN_LOG names, one
 // line each: the plug-in's own file name, the entry point and the arguments,
 // separated by "|". Buffers are logged with what they held when the call began.
@@ -48,7 +54,7 @@ std::string Pointer(const void* address) {
     return std::string(buffer, end ? static_cast<std::size_t>(static_cast<const char*>(end) - buffer) : size);
 }
 
-void Log(const char* entry, const std::string& arguments = "") {
+[[maybe_unused]] void Log(const char* entry, const std::string& arguments = "") {
     const char* path = std::getenv("VELKORAN_TEST_PLUGIN_LOG");
     if (path != nullptr) {
         if (std::FILE* file = std::fopen(path, "ab")) {
@@ -155,5 +161,41 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text) {
 }
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* settingsPath) {
     Log("_DoShowAbout", std::string("|") + settingsPath);
+}
+#endif
+
+#ifdef TEST_PLUGIN_UNRESOLVED
+extern "C" void VelkoranTestMissingFunction();
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char*) { VelkoranTestMissingFunction(); }
+#endif
+
+#ifdef TEST_PLUGIN_UNLOADS
+namespace {
+// Taken at the load: whether dladdr still answers while the library is
+// released is not for this plug-in to find out.
+char loadedName[256];
+__attribute__((constructor)) void RememberName() {
+    std::snprintf(loadedName, sizeof loadedName, "%s", OwnFileName().c_str());
+}
+__attribute__((destructor)) void LogUnload() {
+    const char* path = std::getenv("VELKORAN_TEST_PLUGIN_LOG");
+    if (path == nullptr) return;
+    if (std::FILE* file = std::fopen(path, "ab")) {
+        std::fprintf(file, "%s|unloaded\n", loadedName);
+        std::fclose(file);
+    }
+}
+}  // namespace
+#endif
+
+#ifdef TEST_PLUGIN_CALLS_HOST
+namespace {
+void (*hostCall)() = nullptr;
+}
+VELKORAN_PLUGIN_API void TestPluginSetHostCall(void (*call)()) { hostCall = call; }
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, const char* settingsPath) {
+    Log("_DoMenuClick", "|" + Pointer(mainWindow) + "|" + settingsPath);
+    if (hostCall != nullptr) hostCall();
+    Log("_DoMenuClick", "|back");
 }
 #endif
