@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -297,6 +298,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // A plug-in that closes the window (or quits) inside one of its calls:
+    // the close runs once that call has returned, as any close does; its
+    // library must not be released while its code is running.
+    if (PluginCallInProgress()) {
+        event->ignore();
+        if (!closeDeferred_) {
+            closeDeferred_ = true;
+            QTimer::singleShot(0, this, [this] {
+                closeDeferred_ = false;
+                close();
+            });
+        }
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -502,7 +517,18 @@ bool TForm1::RunVersionCheck(TLoading* splash) {
     return ::RunVersionCheck(this, [splash](bool onTop) { splash->SetStayOnTop(onTop); });
 }
 
-void TForm1::LoadPlugins() { ::LoadPlugins(); }
+void TForm1::LoadPlugins() {
+    ::LoadPlugins();
+    // Said once, at the start: a plug-in the user installed and does not get
+    // must not vanish without a word.
+    const std::vector<SkippedPlugin>& skipped = SkippedPlugins();
+    if (skipped.empty()) return;
+    QString text = QStringLiteral("Diese PlugIns wurden nicht geladen:\n");
+    for (const SkippedPlugin& plugin : skipped) {
+        text += QStringLiteral("\n%1\n%2.\n").arg(QFile::decodeName(plugin.path.c_str()), QString::fromUtf8(plugin.reason));
+    }
+    CurrentPlatform().ShowMessage(nullptr, text, QString::fromUtf8(kApplicationTitle), MessageIcon::Warning);
+}
 
 void TForm1::InformPlugins() {
     CallPlugins("_InformProgrammName", "Velkoran");

@@ -112,4 +112,5 @@ private:
     bool firstActivation_ = true;
     bool creationEnded_ = false;
     bool closing_ = false;
+    bool closeDeferred_ = false;
 };

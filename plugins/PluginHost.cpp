@@ -253,3 +253,5 @@ const char* PluginSettingsPath() {
     }
     return converted.c_str();
 }
+
+bool PluginCallInProgress() { return callsInProgress > 0; }

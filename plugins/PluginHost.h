@@ -111,6 +111,10 @@ bool PluginsCanClose(void* mainWindow, std::int32_t zero, const char* settingsPa
 // when the outermost call has returned: the plug-in's code is still running.
 void UnloadPlugins();
 
+// Whether a plug-in's call is running: the window defers a close that a
+// plug-in asks for until its call has returned.
+bool PluginCallInProgress();
+
 // Helpers for the plug-in menu and the plug-in list. Every text is
 // Windows-1252 bytes. The buffers handed to a plug-in are twice the size it
 // is told, so one that overruns a little corrupts nothing; only the told

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,44 @@ TEST_F(MainWindowPluginsTest, NoDllOfOneLoadsNothingYetTheSplashShowsEveryStage)
     form->close();  // nobody is asked, so nobody refuses
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TForm1* closingForm = nullptr;
+
+TEST_F(MainWindowPluginsTest, AWindowClosedInsideAPlugInsCallClosesAfterTheCallReturned) {
+    Install("PLUGIN8.DLL", "PLUGIN8.DLL");
+    Open();
+    form->show();
+    ASSERT_EQ(PluginTable.count, 1);
+    using SetHostCall = void (*)(void (*)());
+    auto setHostCall = reinterpret_cast<SetHostCall>(dynlib::Symbol(PluginTable.handles[0], "TestPluginSetHostCall"));
+    ASSERT_NE(setHostCall, nullptr);
+    closingForm = form.get();
+    setHostCall([] { closingForm->close(); });
+    TakeCalls();
+
+    CallPlugins("_DoMenuClick", static_cast<QWidget*>(form.get()), PluginSettingsPath());
+    EXPECT_TRUE(form->isVisible());  // not inside the call
+    QTRY_VERIFY(!form->isVisible());
+    EXPECT_EQ(TakeCalls(true), (std::vector<std::string>{
+                                   "PLUGIN8.DLL|_DoMenuClick|" + PointerText(static_cast<QWidget*>(form.get())) + "|" +
+                                       SettingsFile,
+                                   "PLUGIN8.DLL|_DoMenuClick|back",
+                                   Life("PLUGIN8.DLL", "_DoClose"),
+                                   "PLUGIN8.DLL|unloaded",
+                               }));
+    EXPECT_EQ(PluginTable.count, 0);
+}
+
+TEST_F(MainWindowPluginsTest, APlugInThatIsNotLoadedIsNamedOnceWithTheReason) {
+    Install("PLUGIN2.DLL", "PLUGIN2.DLL");
+    WriteBytes(dir.File("PLUGIN3.DLL"), "kein Programm");
+    Open();
+    EXPECT_EQ(PluginTable.count, 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "Diese PlugIns wurden nicht geladen:\n\n" + dir.File("PLUGIN3.DLL") +
+                                             "\nDie Datei ist keine vollständige Bibliothek für dieses System.\n");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
 }
 
 }  // namespace
