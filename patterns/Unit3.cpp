@@ -154,7 +154,7 @@ void TEditor1::FormCreate() {
     ui->RadioButton1->setChecked(true);
     templates_ = ReadTemplates(SettingsFile);
     for (const PatternTemplate& t : templates_) {
-        if (IsShown(t)) ui->ListView1->addItem(FromProgramText(t.name));
+        if (IsShown(t)) AddListItem(FromProgramText(t.name));
     }
     loadedCount_ = templates_.size();
     // The whole pattern stands selected when the editor opens, so that the
@@ -230,9 +230,21 @@ void TEditor1::Button7Click() {
             continue;
         }
         templates_.push_back({name, pattern});
-        ui->ListView1->addItem(FromProgramText(name));
+        AddListItem(FromProgramText(name));
         ui->ListView1->scrollToItem(ui->ListView1->item(ui->ListView1->count() - 1));
         return;
+    }
+}
+
+// A name wider than the list would be cut off unseen: it is kept to the
+// list's width, ends in "…", and shows whole as the item's tooltip.
+void TEditor1::AddListItem(const QString& name) {
+    auto* item = new QListWidgetItem(name, ui->ListView1);
+    item->setToolTip(name);
+    const QFontMetrics metrics(ui->ListView1->font());
+    const int room = ui->ListView1->contentsRect().width() - 2 * ui->ListView1->spacing() - 8;
+    if (metrics.horizontalAdvance(name) + 8 > room) {
+        item->setSizeHint(QSize(room, metrics.height() + 2));
     }
 }
 

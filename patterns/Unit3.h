@@ -82,6 +82,7 @@ private:
     void InsertAtCaret(const std::string& element);
     // The row of the selected template, or -1.
     int SelectedTemplate() const;
+    void AddListItem(const QString& name);
     // Where the template of a list row lies in templates_.
     std::size_t TemplateIndex(int row) const;
 

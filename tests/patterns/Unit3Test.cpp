@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -967,6 +968,26 @@ TEST_F(EditorTest, TemplatesTheProgramCannotShowAreKeptWithTheirNumbers) {
     Click("Button2");
     // The new template takes the number after the kept ones, not theirs.
     EXPECT_EQ(ReadBytes(SettingsFile), head + lodz + "Name2=zwei\r\n" + arrow + "Name3=neu\r\nMuster3=\\63\r\n");
+}
+
+TEST_F(EditorTest, ALongListScrollsAndALongNameShowsWhole) {
+    std::vector<PatternTemplate> many;
+    for (int i = 1; i <= 30; ++i) many.push_back({"Vorlage " + std::to_string(i), "\\0" + std::to_string(i % 10)});
+    const std::string longName = "Ein sehr langer Vorlagenname, der nicht in die Liste passt, " + std::string(40, 'x');
+    many.push_back({longName, "$63"});
+    Store(many);
+    Open("abc", true);
+    QListWidget* list = List();
+    // Every template can be reached with the mouse: a scroll bar is there from the start.
+    QScrollBar* bar = list->flow() == QListView::TopToBottom && list->isWrapping() ? list->horizontalScrollBar()
+                                                                                  : list->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    // A name cut at the edge says so and shows whole as the item's tooltip.
+    QListWidgetItem* item = list->item(30);
+    EXPECT_EQ(item->toolTip(), QString::fromLatin1(longName.c_str()));
+    EXPECT_NE(list->textElideMode(), Qt::ElideNone);
+    EXPECT_LE(list->visualItemRect(item).width(), list->viewport()->width());
 }
 
 TEST_F(EditorTest, WithoutTemplatesTheCloseWritesNothing) {
