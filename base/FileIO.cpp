@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -53,22 +54,67 @@ int WriteAllTo(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Writes all of `bytes` at `offset`; one call unless the kernel writes less.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Makes sure that `bytes` fit the file before any old byte changes, so that
+// a full disk or a size limit fails the write while the old file is still
+// whole; the file keeps its length meanwhile. `head` is what is left to write
+// from the start.
+int ReserveRoom(int fd, std::string_view bytes, off_t oldSize, std::string_view& head) {
+    head = bytes;
+    const auto size = static_cast<off_t>(bytes.size());
+    // A write stops at the process's file size limit, and a reservation
+    // beyond the end (KEEP_SIZE) does not meet it on every file system.
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(size) > limit.rlim_cur) {
+        return EFBIG;
+    }
+    if (size == 0) return 0;
+    // The whole length, not only the growth: an old file with holes needs
+    // blocks for them too.
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    if (size <= oldSize) return 0;
+    // No reservation on this file system: the part beyond the old end is
+    // written and synced first, so that the disk says "full" before an old
+    // byte is touched; after a failure the file gets its old length back.
+    int err = WriteAllAt(fd, bytes.substr(static_cast<std::size_t>(oldSize)), oldSize);
+    if (err == 0 && fdatasync(fd) != 0) err = errno;
+    if (err != 0) {
+        // Cut back as far as possible; the error to report is the first one.
+        [[maybe_unused]] const int cut = ftruncate(fd, oldSize);
+        return err;
+    }
+    head = bytes.substr(0, static_cast<std::size_t>(oldSize));
+    return 0;
+}
+
 // Overwrites an existing file where no temporary file can be made beside it:
-// the whole content from the start, then the length, each step checked, and
-// the data on disk before it reports success.
+// one write of everything, the length, a sync. Not atomic: a kill in the
+// middle leaves the new bytes over the old ones up to some point. A full disk
+// leaves the old file whole (ReserveRoom).
 int WriteInPlace(const std::string& target, std::string_view bytes) {
     const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     int err = 0;
-    std::size_t done = 0;
-    while (err == 0 && done < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno != EINTR) err = errno;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    struct stat st {};
+    std::string_view head;
+    if (fstat(fd, &st) != 0) err = errno;
+    if (err == 0) err = ReserveRoom(fd, bytes, st.st_size, head);
+    if (err == 0) err = WriteAllAt(fd, head, 0);
     if (err == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
@@ -217,7 +263,7 @@ int NameTemporary(const std::string& target, Temporary& temporary) {
 
 }  // namespace
 
-int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist) {
+int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist, InPlace inPlace) {
     const std::string target = ResolveTarget(path);
     struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
@@ -230,7 +276,9 @@ int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNo
     if (const int err = OpenTemporary(target, temporary)) {
         // A directory the user may not write can still hold files that are
         // theirs: losing the write would cost them their data.
-        if ((err == EACCES || err == EPERM) && exists && !mustNotExist) return WriteInPlace(target, bytes);
+        if ((err == EACCES || err == EPERM) && exists && !mustNotExist && inPlace == InPlace::Allowed) {
+            return WriteInPlace(target, bytes);
+        }
         return err;
     }
 

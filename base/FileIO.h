@@ -28,6 +28,12 @@ inline constexpr int kNotRegularFile = -1;
 // larger than `maxBytes` is not read at all (EFBIG).
 int ReadAll(const std::string& path, std::string& out, std::size_t maxBytes = kNoLimit);
 
+// Whether a write may overwrite an existing file in place when its directory
+// refuses a new file (see WriteAtomically). A settings file is better
+// overwritten than lost; a password list is better refused, so that the user
+// saves it elsewhere.
+enum class InPlace { Allowed, Refused };
+
 // Replaces the file's content with `bytes` without ever leaving a partial
 // file: writes an unnamed temporary file beside it (O_TMPFILE, mode 0600),
 // flushes it to disk, and gives it a name only to rename it over the target,
@@ -39,11 +45,18 @@ int ReadAll(const std::string& path, std::string& out, std::size_t maxBytes = kN
 // EISDIR or kNotRegularFile otherwise) and keeps its permission bits; a
 // symbolic link is followed, not replaced. With `mustNotExist`, an existing
 // target fails with EEXIST. Once the new file has its name, the directory is
-// synced too, so that a finished write survives a power cut. Where the
-// directory refuses a new file but the existing target may be written, the
-// target is overwritten in place instead (whole, checked and synced, though
-// not atomically).
-int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false);
+// synced too, so that a finished write survives a power cut.
+//
+// Where the directory refuses a new file (EACCES, EPERM) but the existing
+// target may be written, InPlace::Allowed overwrites the target in place, and
+// that write is NOT safe against a kill: a process killed in the middle of it
+// leaves the new bytes over the old ones up to some point, the rest old. It
+// is safe against a full disk and the process's file size limit: room for
+// the new length is reserved before the first old byte changes, so such a
+// failure (ENOSPC, EDQUOT, EFBIG) leaves the old file whole. InPlace::Refused
+// returns the directory's refusal instead and leaves the file alone.
+int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false,
+                    InPlace inPlace = InPlace::Allowed);
 
 // The reason of a failed file operation in German, for the user.
 std::string DescribeError(int error);

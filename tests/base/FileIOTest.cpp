@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <linux/capability.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <vector>
 #include <sys/stat.h>
@@ -55,22 +64,211 @@ int WriteWhereTheDirectoryIsReadOnly(const std::string& dir, const std::string& 
 }
 
 TEST(FileIO, ReadOnlyDirectoryStillTakesAFileThatMayBeWritten) {
-    struct Case { const char* name; mode_t mode; int result; const char* content; };
+    using fileio::InPlace;
+    struct Case { const char* name; mode_t mode; InPlace inPlace; int result; const char* content; };
     const Case cases[] = {
-        {"writable file: overwritten in place, whole", 0644, 0, "new"},
-        {"read-only file: refused and kept", 0444, EACCES, "old content that is longer"},
+        {"writable file: overwritten in place, whole", 0644, InPlace::Allowed, 0, "new"},
+        {"read-only file: refused and kept", 0444, InPlace::Allowed, EACCES, "old content that is longer"},
+        {"in place refused: the directory's refusal, file kept", 0644, InPlace::Refused, EACCES,
+         "old content that is longer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.File("VELKORAN.INI");
         WriteBytes(path, "old content that is longer");
-        const int result = WriteWhereTheDirectoryIsReadOnly(dir.Path(), path, c.mode,
-                                                            [&path] { return fileio::WriteAtomically(path, "new"); });
+        const int result = WriteWhereTheDirectoryIsReadOnly(dir.Path(), path, c.mode, [&path, &c] {
+            return fileio::WriteAtomically(path, "new", false, c.inPlace);
+        });
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(ReadBytes(path), c.content);
         EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"VELKORAN.INI"});
     }
+}
+
+// ---------------------------------------------------------------------------
+// In-place writes on a full disk or against a file size limit, each in a child
+// process: the child may mount a small file system of its own (in a mount
+// namespace, so nobody else sees it), drops every capability so that even
+// root meets a directory that refuses new files, and sends back what it found.
+
+enum class Volume { Disk, SmallTmpfs };
+
+// The small file system: 64 pages, of which a filler file takes 25 before
+// the test's file goes in.
+constexpr const char* kTmpfsOptions = "size=256k,mode=0755";
+constexpr std::size_t kFillerSize = 100 * 1024;
+
+std::string Patterned(std::size_t size, char first) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + (i * 7 + i / 4096) % 26);
+    return bytes;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return close(fd) == 0 && ok;
+}
+
+// Mounts a tmpfs of its own on `where`: as root in a new mount namespace,
+// otherwise in a new user namespace in which this user is root.
+std::string MountSmallTmpfs(const std::string& where) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid == 0) {
+        if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+    } else {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        if (!WriteWhole("/proc/self/setgroups", "deny") ||
+            !WriteWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !WriteWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            return std::string("user namespace maps: ") + std::strerror(errno);
+        }
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string("private mounts: ") + std::strerror(errno);
+    }
+    if (mount("velkoran-test", where.c_str(), "tmpfs", 0, kTmpfsOptions) != 0) {
+        return std::string("mount tmpfs: ") + std::strerror(errno);
+    }
+    return {};
+}
+
+bool DropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+struct ChildWrite {
+    std::string unusable;  // why this machine cannot give the child its volume
+    std::string failed;    // what went wrong in setting up the write
+    int result = -1;
+    std::string bytes;  // the target's, after the write
+    std::string names;  // the directory's, after the write, each followed by '/'
+};
+
+ChildWrite WriteInPlaceInChild(const std::string& where, Volume volume, rlim_t sizeLimit, const std::string& oldBytes,
+                               const std::string& newBytes) {
+    ChildWrite outcome;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        outcome.unusable = std::string("pipe: ") + std::strerror(errno);
+        return outcome;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        auto send = [&report](const std::string& text) {
+            for (std::size_t done = 0; done < text.size();) {
+                const ssize_t n = write(report[1], text.data() + done, text.size() - done);
+                if (n <= 0) _exit(3);
+                done += static_cast<std::size_t>(n);
+            }
+        };
+        if (volume == Volume::SmallTmpfs) {
+            const std::string failure = MountSmallTmpfs(where);
+            if (!failure.empty()) {
+                send("!" + failure);
+                _exit(0);
+            }
+            WriteBytes(where + "/filler", Patterned(kFillerSize, '0'));
+        }
+        const std::string target = where + "/F";
+        WriteBytes(target, oldBytes);
+        if (ReadBytes(target) != oldBytes || chmod(where.c_str(), 0555) != 0 || !DropCapabilities()) {
+            send("#setting up the old file: " + std::string(std::strerror(errno)));
+            _exit(0);
+        }
+        // Only a directory that refuses new files leads to the in-place write.
+        if (open((where + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0 || errno != EACCES) {
+            send("#the directory still takes new files");
+            _exit(0);
+        }
+        if (sizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{sizeLimit, sizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+        }
+        const int result = fileio::WriteAtomically(target, newBytes);
+        std::string names;
+        for (const std::string& name : FileNamesIn(where)) names += name + "/";
+        send(std::to_string(result) + "\n" + names + "\n" + ReadBytes(target));
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(where.c_str(), 0755);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        outcome.unusable = "the child failed, status " + std::to_string(status);
+    } else if (!text.empty() && text[0] == '!') {
+        outcome.unusable = text.substr(1);
+    } else if (!text.empty() && text[0] == '#') {
+        outcome.failed = text.substr(1);
+    } else {
+        const std::size_t first = text.find('\n');
+        const std::size_t second = text.find('\n', first + 1);
+        outcome.result = std::stoi(text.substr(0, first));
+        outcome.names = text.substr(first + 1, second - first - 1);
+        outcome.bytes = text.substr(second + 1);
+    }
+    return outcome;
+}
+
+TEST(FileIO, InPlaceWriteThatCannotFitLeavesTheOldFileWhole) {
+    constexpr std::size_t K = 1024;
+    struct Case {
+        const char* name;
+        Volume volume;
+        rlim_t sizeLimit;
+        std::size_t oldSize;
+        std::size_t newSize;
+        int result;
+    };
+    const Case cases[] = {
+        {"full disk: 25 more pages wanted, 14 free", Volume::SmallTmpfs, RLIM_INFINITY, 100 * K, 200 * K, ENOSPC},
+        {"size limit between the old and the new length", Volume::Disk, 150 * K, 100 * K, 200 * K, EFBIG},
+        {"size limit below the old length", Volume::Disk, 50 * K, 100 * K, 90 * K, EFBIG},
+        {"longer, and it fits the small disk: 13 more pages", Volume::SmallTmpfs, RLIM_INFINITY, 100 * K, 150 * K, 0},
+        {"longer, on the disk", Volume::Disk, RLIM_INFINITY, 10 * K, 300 * K, 0},
+        {"shorter, on the disk", Volume::Disk, RLIM_INFINITY, 100 * K, 3, 0},
+    };
+    std::string unusable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string where = dir.File("volume");
+        ASSERT_TRUE(std::filesystem::create_directory(where));
+        const std::string oldBytes = Patterned(c.oldSize, 'a');
+        const std::string newBytes = Patterned(c.newSize, 'A');
+        const ChildWrite w = WriteInPlaceInChild(where, c.volume, c.sizeLimit, oldBytes, newBytes);
+        if (!w.unusable.empty()) {
+            unusable += std::string("\n  ") + c.name + ": " + w.unusable;
+            continue;
+        }
+        ASSERT_EQ(w.failed, "");
+        EXPECT_EQ(w.result, c.result) << std::strerror(w.result);
+        // Byte for byte, without printing a hundred kilobytes on failure.
+        const std::string& expected = c.result == 0 ? newBytes : oldBytes;
+        EXPECT_EQ(w.bytes.size(), expected.size());
+        EXPECT_TRUE(w.bytes == expected) << "the file differs from the " << (c.result == 0 ? "new" : "old")
+                                         << " content first at byte "
+                                         << std::mismatch(w.bytes.begin(), w.bytes.end(), expected.begin(),
+                                                          expected.end()).first - w.bytes.begin();
+        EXPECT_EQ(w.names, c.volume == Volume::SmallTmpfs ? "F/filler/" : "F/");
+    }
+    if (!unusable.empty()) GTEST_SKIP() << "cases that could not be set up here:" << unusable;
 }
 
 TEST(FileIO, ReplacesContentAndKeepsPermissions) {
