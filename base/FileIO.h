@@ -22,6 +22,28 @@ bool IsWritable(const std::string& path);
 // program reads and replaces regular files only. Not an errno value.
 inline constexpr int kNotRegularFile = -1;
 
+// Symbolic links a write does not follow; not errno values either. A link
+// that leads to no existing file: following it would create a file where the
+// link points, unasked. Another user's link in a sticky folder that anyone
+// may write (such as /tmp), unless that user owns the folder: it could send
+// the file into that user's reach (the kernel's protected_symlinks rule).
+inline constexpr int kDanglingLink = -2;
+inline constexpr int kForeignLink = -3;
+
+// What every caller asks before the overwrite question: 0 when a write of
+// `path` may go ahead, else the reason it would be refused whatever the
+// answer: kDanglingLink, kForeignLink, ELOOP for a loop of links, EISDIR or
+// kNotRegularFile for a target that is no regular file, EACCES for a file
+// that may not be written, or the errno of a link that cannot be read. A
+// link to an existing regular file passes, and Exists() is true for it, so
+// the question is asked for it as for the file itself. A missing target
+// passes: whether its directory takes it shows only when it is written.
+int CheckWriteTarget(const std::string& path);
+
+// The directory a write of `path` puts its file in (where a followed link
+// leads), as an absolute path where it can be resolved; for messages.
+std::string TargetDirectory(const std::string& path);
+
 // Reads the whole file; returns 0 or the errno of the failure. Only a
 // regular file is read (kNotRegularFile otherwise, EISDIR for a directory),
 // and the open never blocks, so a named pipe cannot hang the program; a file
@@ -39,13 +61,14 @@ enum class InPlace { Allowed, Refused };
 // flushes it to disk, and gives it a name only to rename it over the target,
 // so a write killed half-way leaves nothing behind. Where the file system
 // has no unnamed files, a hidden ".NAME.velkoran-XXXXXX" file (mode 0600)
-// stands in;
-// such files left by a killed write are removed at the next write of the
-// same target. An existing target must be a writable regular file (EACCES,
-// EISDIR or kNotRegularFile otherwise) and keeps its permission bits; a
-// symbolic link is followed, not replaced. With `mustNotExist`, an existing
-// target fails with EEXIST. Once the new file has its name, the directory is
-// synced too, so that a finished write survives a power cut.
+// stands in; such files left by a killed write are removed at the next write
+// of the same target. An existing target must be a writable regular file
+// (EACCES, EISDIR or kNotRegularFile otherwise) and keeps its permission
+// bits; a symbolic link is followed, not replaced, under the rules of
+// CheckWriteTarget (kDanglingLink, kForeignLink otherwise). With
+// `mustNotExist`, an existing target fails with EEXIST. Once the new file
+// has its name, the directory is synced too, so that a finished write
+// survives a power cut.
 //
 // Where the directory refuses a new file (EACCES, EPERM) but the existing
 // target may be written, InPlace::Allowed overwrites the target in place, and

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <linux/capability.h>
+#include <map>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -302,20 +303,165 @@ TEST(FileIO, MustNotExistRefusesAnExistingFile) {
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
-TEST(FileIO, FollowsSymbolicLinksInsteadOfReplacingThem) {
-    TempDir dir;
-    const std::string target = dir.File("target.ini");
-    const std::string link = dir.File("link.ini");
-    const std::string dangling = dir.File("dangling.ini");
-    WriteBytes(target, "old");
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_EQ(symlink("made-later.ini", dangling.c_str()), 0);
-    ASSERT_EQ(fileio::WriteAtomically(link, "new"), 0);
-    ASSERT_EQ(fileio::WriteAtomically(dangling, "made"), 0);
-    EXPECT_EQ(ReadBytes(target), "new");
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
-    EXPECT_EQ(ReadBytes(dir.File("made-later.ini")), "made");
+// Every regular file and link under `dir`: a file's bytes, a link's target.
+std::map<std::string, std::string> TreeOf(const std::string& dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().string().substr(dir.size());
+        if (entry.is_symlink()) {
+            tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            tree[name] = ReadBytes(entry.path().string());
+        }
+    }
+    return tree;
+}
+
+constexpr uid_t kOtherUser = 12345;
+
+// A folder of `dir` with exactly `mode`, owned by `owner` (-1: this user).
+bool MakeFolder(const TempDir& dir, const std::string& name, mode_t mode, uid_t owner = static_cast<uid_t>(-1)) {
+    const std::string path = dir.File(name);
+    return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), mode) == 0 &&
+           (owner == static_cast<uid_t>(-1) || chown(path.c_str(), owner, owner) == 0);
+}
+
+bool MakeLink(const TempDir& dir, const std::string& name, const std::string& to,
+              uid_t owner = static_cast<uid_t>(-1)) {
+    const std::string path = dir.File(name);
+    return symlink(to.c_str(), path.c_str()) == 0 &&
+           (owner == static_cast<uid_t>(-1) || lchown(path.c_str(), owner, owner) == 0);
+}
+
+TEST(FileIO, LinksAreFollowedOnlyToAnExistingFileAndNotIntoAnotherUsersReach) {
+    struct Case {
+        const char* name;
+        // Makes what the case needs in `dir`, "old" in every file, and
+        // returns the path to write; false when this machine cannot.
+        std::function<bool(const TempDir& dir, std::string& path)> make;
+        int refusal;
+        const char* writtenTo;  // in `dir`, for a write that goes ahead
+    };
+    const Case cases[] = {
+        {"link to a file beside it",
+         [](const TempDir& d, std::string& p) {
+             WriteBytes(d.File("file"), "old");
+             p = d.File("link");
+             return MakeLink(d, "link", "file");
+         },
+         0, "/file"},
+        {"link to a file in another folder",
+         [](const TempDir& d, std::string& p) {
+             std::filesystem::create_directory(d.File("other"));
+             WriteBytes(d.File("other/file"), "old");
+             p = d.File("link");
+             return MakeLink(d, "link", d.File("other/file"));
+         },
+         0, "/other/file"},
+        {"link to a link to a file",
+         [](const TempDir& d, std::string& p) {
+             WriteBytes(d.File("file"), "old");
+             p = d.File("first");
+             return MakeLink(d, "second", "file") && MakeLink(d, "first", "second");
+         },
+         0, "/file"},
+        {"dangling link",
+         [](const TempDir& d, std::string& p) {
+             p = d.File("link");
+             return MakeLink(d, "link", "made-later");
+         },
+         fileio::kDanglingLink, nullptr},
+        {"dangling link into a missing folder",
+         [](const TempDir& d, std::string& p) {
+             p = d.File("link");
+             return MakeLink(d, "link", d.File("missing/made-later"));
+         },
+         fileio::kDanglingLink, nullptr},
+        {"link to a dangling link",
+         [](const TempDir& d, std::string& p) {
+             p = d.File("first");
+             return MakeLink(d, "second", "made-later") && MakeLink(d, "first", "second");
+         },
+         fileio::kDanglingLink, nullptr},
+        {"loop of links",
+         [](const TempDir& d, std::string& p) {
+             p = d.File("a");
+             return MakeLink(d, "a", "b") && MakeLink(d, "b", "a");
+         },
+         ELOOP, nullptr},
+        {"another user's link in a sticky folder anyone may write",
+         [](const TempDir& d, std::string& p) {
+             WriteBytes(d.File("file"), "old");
+             p = d.File("shared/link");
+             return MakeFolder(d, "shared", 01777) && MakeLink(d, "shared/link", d.File("file"), kOtherUser);
+         },
+         fileio::kForeignLink, nullptr},
+        {"own link in a sticky folder anyone may write",
+         [](const TempDir& d, std::string& p) {
+             WriteBytes(d.File("file"), "old");
+             p = d.File("shared/link");
+             return MakeFolder(d, "shared", 01777) && MakeLink(d, "shared/link", d.File("file"));
+         },
+         0, "/file"},
+        {"the folder owner's link in their sticky folder",
+         [](const TempDir& d, std::string& p) {
+             WriteBytes(d.File("file"), "old");
+             p = d.File("shared/link");
+             return MakeFolder(d, "shared", 01777, kOtherUser) &&
+                    MakeLink(d, "shared/link", d.File("file"), kOtherUser);
+         },
+         0, "/file"},
+        {"another user's link in a folder anyone may write, not sticky",
+         [](const TempDir& d, std::string& p) {
+             WriteBytes(d.File("file"), "old");
+             p = d.File("open/link");
+             return MakeFolder(d, "open", 0777) && MakeLink(d, "open/link", d.File("file"), kOtherUser);
+         },
+         0, "/file"},
+        {"missing file", [](const TempDir& d, std::string& p) { p = d.File("new"); return true; }, 0, "/new"},
+        {"read-only file",
+         [](const TempDir& d, std::string& p) {
+             p = d.File("file");
+             WriteBytes(p, "old");
+             return chmod(p.c_str(), 0444) == 0;
+         },
+         EACCES, nullptr},
+        {"folder",
+         [](const TempDir& d, std::string& p) {
+             p = d.File("folder");
+             return MakeFolder(d, "folder", 0755);
+         },
+         EISDIR, nullptr},
+    };
+    std::string unusable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path;
+        if (!c.make(dir, path)) {
+            unusable += std::string("\n  ") + c.name + ": " + std::strerror(errno);
+            continue;
+        }
+        const auto before = TreeOf(dir.Path());
+        EXPECT_EQ(fileio::CheckWriteTarget(path), c.refusal);
+        const bool linkRefused =
+            c.refusal == fileio::kDanglingLink || c.refusal == ELOOP || c.refusal == fileio::kForeignLink;
+        if (c.refusal == fileio::kDanglingLink || c.refusal == ELOOP) {
+            EXPECT_FALSE(fileio::Exists(path));
+        }
+        // The overwrite question is asked for a link to a file as for the file.
+        if (c.refusal == 0) {
+            EXPECT_EQ(fileio::Exists(path), before.count(c.writtenTo) != 0);
+        }
+
+        EXPECT_EQ(fileio::WriteAtomically(path, "new", true),
+                  linkRefused ? c.refusal : std::filesystem::exists(path) ? EEXIST : 0);
+        EXPECT_EQ(fileio::WriteAtomically(path, "new"), c.refusal);
+        auto expected = before;
+        if (c.refusal == 0) expected[c.writtenTo] = "new";
+        EXPECT_EQ(TreeOf(dir.Path()), expected);
+    }
+    if (!unusable.empty()) GTEST_SKIP() << "cases this user cannot set up:" << unusable;
 }
 
 TEST(FileIO, MissingDirectoryIsAnError) {
@@ -354,8 +500,13 @@ TEST(FileIO, ReadsRegularFilesOnlyWithoutEverBlocking) {
 
 TEST(FileIO, TargetsThatAreNoRegularFilesAreNamedForWhatTheyAre) {
     EXPECT_EQ(fileio::WriteAtomically("/dev/full", "x"), fileio::kNotRegularFile);
+    EXPECT_EQ(fileio::CheckWriteTarget("/dev/full"), fileio::kNotRegularFile);
     EXPECT_EQ(fileio::DescribeError(fileio::kNotRegularFile),
               "Das Ziel ist keine gewöhnliche Datei (etwa ein Gerät oder eine benannte Pipe)");
+    EXPECT_EQ(fileio::DescribeError(fileio::kDanglingLink), "Das Ziel ist eine Verknüpfung, die ins Leere zeigt");
+    EXPECT_EQ(fileio::DescribeError(fileio::kForeignLink),
+              "Das Ziel ist eine Verknüpfung, die ein anderer Benutzer in einem gemeinsam genutzten Verzeichnis "
+              "angelegt hat; ihr wird nicht gefolgt");
     TempDir dir;
     EXPECT_EQ(fileio::WriteAtomically(dir.Path(), "x"), EISDIR);
 }
