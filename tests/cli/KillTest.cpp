@@ -213,16 +213,19 @@ struct Kind {
     bool InPlace() const { return static_cast<bool>(isMixed); }
 };
 
-// Whether `bytes` is `newBytes` written over `oldBytes` from the start up to
-// some point, the rest still old: what an in-place write leaves when it is
-// killed before its end (the file's length is the old one until the new
-// bytes run past it).
+// Whether `bytes` is `newBytes` written over `oldBytes` in part, as an
+// in-place write leaves it when it is killed before its end: up to the old
+// length the new bytes up to some point, the rest old; beyond it, new bytes
+// only (the old length stays until the new bytes run past it, or, where the
+// file system cannot reserve room, until the part beyond the old end has been
+// written first).
 bool NewOverOld(const std::string& bytes, const std::string& oldBytes, const std::string& newBytes) {
-    if (bytes.size() < oldBytes.size()) return false;
-    if (bytes.size() > oldBytes.size()) return bytes.size() <= newBytes.size() && newBytes.compare(0, bytes.size(), bytes) == 0;
+    if (bytes.size() < oldBytes.size() || bytes.size() > std::max(oldBytes.size(), newBytes.size())) return false;
+    const std::size_t overlap = oldBytes.size();
+    if (bytes.size() > overlap && newBytes.compare(overlap, bytes.size() - overlap, bytes, overlap) != 0) return false;
     std::size_t fromNew = 0;  // how far `bytes` begins as the new content does
-    while (fromNew < bytes.size() && fromNew < newBytes.size() && bytes[fromNew] == newBytes[fromNew]) ++fromNew;
-    std::size_t oldFrom = bytes.size();  // from where on `bytes` ends as the old content does
+    while (fromNew < overlap && fromNew < newBytes.size() && bytes[fromNew] == newBytes[fromNew]) ++fromNew;
+    std::size_t oldFrom = overlap;  // from where on its first part ends as the old content does
     while (oldFrom > 0 && bytes[oldFrom - 1] == oldBytes[oldFrom - 1]) --oldFrom;
     return oldFrom <= fromNew;
 }
