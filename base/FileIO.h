@@ -34,10 +34,11 @@ inline constexpr int kForeignLink = -3;
 // `path` may go ahead, else the reason it would be refused whatever the
 // answer: kDanglingLink, kForeignLink, ELOOP for a loop of links, EISDIR or
 // kNotRegularFile for a target that is no regular file, EACCES for a file
-// that may not be written, or the errno of a link that cannot be read. A
-// link to an existing regular file passes, and Exists() is true for it, so
-// the question is asked for it as for the file itself. A missing target
-// passes: whether its directory takes it shows only when it is written.
+// that may not be written, or the errno of a path or link that cannot be
+// looked up (ENOTDIR, EACCES, ENAMETOOLONG). A link to an existing regular
+// file passes, and Exists() is true for it, so the question is asked for it
+// as for the file itself. A missing target passes: whether its directory
+// takes it shows only when it is written.
 int CheckWriteTarget(const std::string& path);
 
 // The directory a write of `path` puts its file in (where a followed link
