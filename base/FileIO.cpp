@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,17 +28,55 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Follows a symbolic link so that the rename replaces the file it names.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-    // A dangling link: write the file it names.
-    const ssize_t n = readlink(path.c_str(), resolved, sizeof resolved - 1);
-    if (n <= 0) return path;
-    const std::string target(resolved, static_cast<std::size_t>(n));
-    return target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+// As the kernel's protected_symlinks rule, whatever that setting says: in a
+// sticky folder anyone may write (/tmp), a link is followed only when it
+// belongs to this user or to the folder's owner, so that another user cannot
+// send the program's file into a place of their choosing.
+bool IsForeignLinkInSharedDirectory(const std::string& link, const struct stat& linkStat) {
+    struct stat dir {};
+    if (stat(DirectoryOf(link).c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return shared && linkStat.st_uid != geteuid() && linkStat.st_uid != dir.st_uid;
+}
+
+// The file a write of `path` goes to: the path itself, or the file its
+// symbolic links lead to, so that the rename replaces that file and the links
+// stay. A link is followed only to an existing file (kDanglingLink), and not
+// when it is another user's link in a shared folder (kForeignLink).
+int ResolveTarget(const std::string& path, std::string& target) {
+    // The kernel's own limit on links in one lookup.
+    constexpr int kMaxLinks = 40;
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0) {
+            const int err = errno;
+            // A missing file is one to create, unless a link names it.
+            if (links == 0) return err == ENOENT ? 0 : err;
+            return err == ENOENT || err == ENOTDIR ? kDanglingLink : err;
+        }
+        if (!S_ISLNK(st.st_mode)) return 0;
+        if (links == kMaxLinks) return ELOOP;
+        if (IsForeignLinkInSharedDirectory(target, st)) return kForeignLink;
+        char text[PATH_MAX];
+        const ssize_t n = readlink(target.c_str(), text, sizeof text);
+        if (n < 0) return errno;
+        if (n == 0 || static_cast<std::size_t>(n) == sizeof text) return ENAMETOOLONG;
+        const std::string next(text, static_cast<std::size_t>(n));
+        target = next.front() == '/' ? next : DirectoryOf(target) + "/" + next;
+    }
+}
+
+// What a write of `path` would refuse whatever the user answers: a link it
+// does not follow, a target that is no regular file or may not be written.
+// `target` is the file the write goes to and `st` its state when `exists`.
+int CheckTarget(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+    exists = false;
+    if (const int err = ResolveTarget(path, target)) return err;
+    exists = stat(target.c_str(), &st) == 0;
+    if (!exists) return 0;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    return IsWritable(target) ? 0 : EACCES;
 }
 
 int WriteAllTo(int fd, std::string_view bytes) {
@@ -53,22 +92,67 @@ int WriteAllTo(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Writes all of `bytes` at `offset`; one call unless the kernel writes less.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Makes sure that `bytes` fit the file before any old byte changes, so that
+// a full disk or a size limit fails the write while the old file is still
+// whole; the file keeps its length meanwhile. `head` is what is left to write
+// from the start.
+int ReserveRoom(int fd, std::string_view bytes, off_t oldSize, std::string_view& head) {
+    head = bytes;
+    const auto size = static_cast<off_t>(bytes.size());
+    // A write stops at the process's file size limit, and a reservation
+    // beyond the end (KEEP_SIZE) does not meet it on every file system.
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(size) > limit.rlim_cur) {
+        return EFBIG;
+    }
+    if (size == 0) return 0;
+    // The whole length, not only the growth: an old file with holes needs
+    // blocks for them too.
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    if (size <= oldSize) return 0;
+    // No reservation on this file system: the part beyond the old end is
+    // written and synced first, so that the disk says "full" before an old
+    // byte is touched; after a failure the file gets its old length back.
+    int err = WriteAllAt(fd, bytes.substr(static_cast<std::size_t>(oldSize)), oldSize);
+    if (err == 0 && fdatasync(fd) != 0) err = errno;
+    if (err != 0) {
+        // Cut back as far as possible; the error to report is the first one.
+        [[maybe_unused]] const int cut = ftruncate(fd, oldSize);
+        return err;
+    }
+    head = bytes.substr(0, static_cast<std::size_t>(oldSize));
+    return 0;
+}
+
 // Overwrites an existing file where no temporary file can be made beside it:
-// the whole content from the start, then the length, each step checked, and
-// the data on disk before it reports success.
+// one write of everything, the length, a sync. Not atomic: a kill in the
+// middle leaves the new bytes over the old ones up to some point. A full disk
+// leaves the old file whole (ReserveRoom).
 int WriteInPlace(const std::string& target, std::string_view bytes) {
     const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     int err = 0;
-    std::size_t done = 0;
-    while (err == 0 && done < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno != EINTR) err = errno;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    struct stat st {};
+    std::string_view head;
+    if (fstat(fd, &st) != 0) err = errno;
+    if (err == 0) err = ReserveRoom(fd, bytes, st.st_size, head);
+    if (err == 0) err = WriteAllAt(fd, head, 0);
     if (err == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
@@ -217,20 +301,37 @@ int NameTemporary(const std::string& target, Temporary& temporary) {
 
 }  // namespace
 
-int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist) {
-    const std::string target = ResolveTarget(path);
+int CheckWriteTarget(const std::string& path) {
+    std::string target;
     struct stat st {};
-    const bool exists = stat(target.c_str(), &st) == 0;
+    bool exists = false;
+    return CheckTarget(path, target, st, exists);
+}
+
+std::string TargetDirectory(const std::string& path) {
+    std::string target;
+    if (ResolveTarget(path, target) != 0) target = path;
+    const std::string directory = DirectoryOf(target);
+    char resolved[PATH_MAX];
+    return realpath(directory.c_str(), resolved) != nullptr ? resolved : directory;
+}
+
+int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist, InPlace inPlace) {
+    std::string target;
+    struct stat st {};
+    bool exists = false;
+    const int refused = CheckTarget(path, target, st, exists);
     if (exists && mustNotExist) return EEXIST;
-    if (exists && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    if (exists && !IsWritable(target)) return EACCES;
+    if (refused != 0) return refused;
 
     RemoveStaleTemporaries(target);
     Temporary temporary;
     if (const int err = OpenTemporary(target, temporary)) {
         // A directory the user may not write can still hold files that are
         // theirs: losing the write would cost them their data.
-        if ((err == EACCES || err == EPERM) && exists && !mustNotExist) return WriteInPlace(target, bytes);
+        if ((err == EACCES || err == EPERM) && exists && !mustNotExist && inPlace == InPlace::Allowed) {
+            return WriteInPlace(target, bytes);
+        }
         return err;
     }
 
@@ -281,6 +382,10 @@ std::string DescribeError(int error) {
         case ELOOP: return "Zu viele symbolische Verknüpfungen (eine Schleife)";
         case EINVAL: return "Ungültiger Wert";
         case kNotRegularFile: return "Das Ziel ist keine gewöhnliche Datei (etwa ein Gerät oder eine benannte Pipe)";
+        case kDanglingLink: return "Das Ziel ist eine Verknüpfung, die ins Leere zeigt";
+        case kForeignLink:
+            return "Das Ziel ist eine Verknüpfung, die ein anderer Benutzer in einem gemeinsam genutzten Verzeichnis "
+                   "angelegt hat; ihr wird nicht gefolgt";
         default: return std::string("Fehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
 }

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <langinfo.h>
@@ -267,14 +268,16 @@ public:
             if (stdoutFailed_) PrintError("Die Passwörter konnten nicht auf die Standardausgabe geschrieben werden.");
             return !stdoutFailed_;
         }
-        const int error = fileio::WriteAtomically(*options_.output, collected_, !options_.force);
+        // A list is never overwritten in place: a kill in the middle would
+        // leave half of it over the old one. The user saves it elsewhere.
+        const int error =
+            fileio::WriteAtomically(*options_.output, collected_, !options_.force, fileio::InPlace::Refused);
         if (error == EEXIST) {
             PrintError(ExistsMessage());
             return false;
         }
         if (error != 0) {
-            PrintError("Die Datei „" + cp1252::Quotable(*options_.output) + "“ konnte nicht geschrieben werden: " +
-                       fileio::DescribeError(error));
+            PrintError(FailureMessage(error));
             return false;
         }
         return true;
@@ -283,6 +286,21 @@ public:
     std::string ExistsMessage() const {
         return "Die Datei „" + cp1252::Quotable(*options_.output) +
                "“ existiert bereits; mit --force wird sie überschrieben.";
+    }
+
+    std::string FailureMessage(int error) const {
+        std::string message = "Die Datei „" + cp1252::Quotable(*options_.output) +
+                              "“ konnte nicht geschrieben werden: " + fileio::DescribeError(error);
+        if (error != EACCES && error != EPERM) return message;
+        const std::string directory = fileio::TargetDirectory(*options_.output);
+        if (IsWritableDirectory(directory)) return message;
+        message += ". Das Verzeichnis „" + cp1252::Quotable(directory) +
+                   "“ erlaubt keine neuen Dateien; speichern Sie die Liste an einem beschreibbaren Ort";
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && home[0] == '/' && directory != home && IsWritableDirectory(home)) {
+            message += std::string(", etwa in „") + cp1252::Quotable(home) + "“";
+        }
+        return message + ".";
     }
 
 private:
@@ -409,10 +427,18 @@ int RunList(const CliOptions& options) {
                    "Tag des Kalenders.");
         return kExitBadArguments;
     }
-    if (options.output && !options.force && fileio::Exists(*options.output)) {
+    if (options.output) {
+        // A target the write would refuse anyway is refused before the run,
+        // and before the question that --force answers.
         ListOutput probe(options);
-        PrintError(probe.ExistsMessage());
-        return kExitFileError;
+        if (const int refusal = fileio::CheckWriteTarget(*options.output)) {
+            PrintError(probe.FailureMessage(refusal));
+            return kExitFileError;
+        }
+        if (!options.force && fileio::Exists(*options.output)) {
+            PrintError(probe.ExistsMessage());
+            return kExitFileError;
+        }
     }
 
     SpecialCharSet = options.specialChars.value_or(stored.specialCharSet);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Kills velkoran-cli N times (default 1000) during each of its atomic writes,
-# `--output F --force` and `--new-code-table F`, and prints the figures:
+# `--output F --force` and `--new-code-table F`, and the settings write N
+# times for each of its two in-place rewrites (a folder that takes no new
+# file), and prints the figures:
 #   bash scripts/killtest.sh [N]
 # Builds the test build (build/test) first; VELKORAN_BUILD_DIR names another
 # build directory, configured with tests, in which only the kill test is built.
@@ -22,7 +24,7 @@ else
 fi
 
 log="$build/killtest.log"
-echo "Killing velkoran-cli $kills times during each kind of write; this takes a while."
+echo "Killing velkoran-cli and the settings write $kills times during each kind of write; this takes a while."
 status=0
 VELKORAN_KILLS=$kills VELKORAN_CLI="$build/velkoran-cli" "$build/KillTest" >"$log" 2>&1 || status=$?
 grep '^\[kill\]' "$log" || true

@@ -11,11 +11,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -340,8 +346,11 @@ TEST_F(CliTest, UnusableCodeTableOrOutputExitsOne) {
              "“ konnte nicht geschrieben werden: Datei oder Verzeichnis nicht gefunden\n"},
         {"output onto a directory", valid, 0644, {"--output", dir_, "--force"},
          "Die Datei „" + dir_ + "“ konnte nicht geschrieben werden: Das Ziel ist ein Verzeichnis\n"},
-        {"output onto an existing name", valid, 0644, {"--output", dir_},
-         "Die Datei „" + dir_ + "“ existiert bereits; mit --force wird sie überschrieben.\n"},
+        {"output onto an existing name", valid, 0644, {"--output", table_},
+         "Die Datei „" + table_ + "“ existiert bereits; mit --force wird sie überschrieben.\n"},
+        // --force could not help, so it is not offered.
+        {"output onto a directory, without --force", valid, 0644, {"--output", dir_},
+         "Die Datei „" + dir_ + "“ konnte nicht geschrieben werden: Das Ziel ist ein Verzeichnis\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -753,6 +762,115 @@ TEST_F(CliTest, OutputFileHoldsWindows1252WithCrLf) {
     const ProcessOutcome forced = RunCli(Concat(args, {"--force", "--encoding", "utf8"}));
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(CliTest, OutputFollowsALinkOnlyToAnExistingFileOfThisUser) {
+    const std::string file = dir_ + "/list.txt";
+    const std::string link = dir_ + "/link.txt";
+    const std::string pointedAt = dir_ + "/made-later.txt";
+    const std::string shared = dir_ + "/shared";
+    const std::string sharedLink = shared + "/link.txt";
+    const std::string cannot = "“ konnte nicht geschrieben werden: ";
+    struct Case {
+        const char* name;
+        std::string link;
+        std::string to;
+        bool foreign;  // the link belongs to another user, in a sticky folder anyone may write
+        bool force;
+        int exitCode;
+        std::string err;
+        std::string fileAfter;  // "" when no file is to be at `to` afterwards
+    };
+    const Case cases[] = {
+        {"dangling link", link, pointedAt, false, false, 1,
+         "Die Datei „" + link + cannot + "Das Ziel ist eine Verknüpfung, die ins Leere zeigt\n", ""},
+        {"dangling link, with --force", link, pointedAt, false, true, 1,
+         "Die Datei „" + link + cannot + "Das Ziel ist eine Verknüpfung, die ins Leere zeigt\n", ""},
+        {"link to an existing file", link, file, false, false, 1,
+         "Die Datei „" + link + "“ existiert bereits; mit --force wird sie überschrieben.\n", "old"},
+        {"link to an existing file, with --force", link, file, false, true, 0, "", "pw\r\npw\r\n"},
+        {"another user's link in a shared folder, with --force", sharedLink, file, true, true, 1,
+         "Die Datei „" + sharedLink + cannot +
+             "Das Ziel ist eine Verknüpfung, die ein anderer Benutzer in einem gemeinsam genutzten Verzeichnis "
+             "angelegt hat; ihr wird nicht gefolgt\n",
+         "old"},
+    };
+    std::string unusable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(shared);
+        for (const std::string& path : {file, link, pointedAt}) std::filesystem::remove(path);
+        if (c.to == file) WriteBytes(file, "old");
+        ASSERT_TRUE(std::filesystem::create_directory(shared));
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(symlink(c.to.c_str(), c.link.c_str()), 0);
+        if (c.foreign && lchown(c.link.c_str(), 12345, 12345) != 0) {
+            unusable += std::string("\n  ") + c.name + ": " + std::strerror(errno);
+            continue;
+        }
+        std::vector<std::string> args = Concat(Base(), {"--seed", "1", "--stir", "1,2,3,4", "--pattern", "pw",
+                                                        "--count", "2", "--output", c.link});
+        if (c.force) args.push_back("--force");
+        const ProcessOutcome r = RunCli(args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(FileIfAny(c.to), c.fileAfter.empty() ? std::nullopt : std::optional<std::string>(c.fileAfter));
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+    }
+    if (!unusable.empty()) GTEST_SKIP() << "cases this user cannot set up:" << unusable;
+}
+
+// Where the folder takes no new file, the list is not written over the old
+// one in place (a kill would leave a mix); the message names a way out. Root
+// passes the folder's permission bits, so for root the folder is made
+// immutable instead.
+TEST_F(CliTest, OutputIsNotWrittenInPlaceWhereTheFolderTakesNoNewFile) {
+    const std::string locked = dir_ + "/locked";
+    const std::string path = locked + "/list.txt";
+    const std::string home = dir_ + "/home";
+    ASSERT_TRUE(std::filesystem::create_directory(locked));
+    ASSERT_TRUE(std::filesystem::create_directory(home));
+    WriteBytes(path, "old");
+
+    struct Lock {
+        explicit Lock(const std::string& directory) : fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+            if (geteuid() != 0) {
+                locked = chmod(directory.c_str(), 0555) == 0;
+                return;
+            }
+            int flags = 0;
+            locked = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        }
+        ~Lock() {
+            int flags = 0;
+            if (fd >= 0 && geteuid() == 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) fchmod(fd, 0755);
+            if (fd >= 0) close(fd);
+        }
+        int fd;
+        bool locked = false;
+    } lock(locked);
+    if (!lock.locked) GTEST_SKIP() << "the folder cannot be locked here: " << std::strerror(errno);
+
+    ProcessRun run;
+    run.program = CliProgram();
+    run.args = Concat(Base(), {"--seed", "1", "--stir", "1,2,3,4", "--pattern", "pw", "--output", path, "--force"});
+    for (const std::string& entry : CliEnvironment()) {
+        if (entry.rfind("HOME=", 0) != 0) run.environment.push_back(entry);
+    }
+    run.environment.push_back("HOME=" + home);
+    const ProcessOutcome r = RunProcess(run);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Die Datei „" + path + "“ konnte nicht geschrieben werden: Zugriff verweigert. Das Verzeichnis „" +
+                         locked + "“ erlaubt keine neuen Dateien; speichern Sie die Liste an einem beschreibbaren Ort, "
+                                  "etwa in „" + home + "“.\n");
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(FileNamesIn(locked), std::vector<std::string>{"list.txt"});
 }
 
 TEST_F(CliTest, NewCodeTableFromPipedBytes) {

@@ -3,6 +3,12 @@
 // file or a complete new one, and nothing else is in its directory, or at the
 // latest after the next write of the same target.
 //
+// It also kills the settings write (SettingsWriter, the settings layer as the
+// window uses it) where the folder takes no new file, so that the settings
+// file is overwritten in place. That write cannot survive every kill: a kill
+// in the middle leaves the new bytes over the old ones up to some point. The
+// test counts such mixed files and holds that nothing else ever comes of it.
+//
 // VELKORAN_KILLS sets the rounds per kind (default 40, a few seconds), and
 // VELKORAN_KILL_SEED repeats a series of kill moments (the seed is printed).
 // Half of the rounds kill at a moment spread over the whole run, the other
@@ -84,10 +90,11 @@ std::string Joined(const std::vector<std::string>& words) {
 // Child process, started by hand so that the kill can be timed within a
 // fraction of a millisecond; ProcessRunner looks at the clock every 10 ms.
 
-// Starts velkoran-cli with `input` already waiting in its stdin and its
+// Starts `program` with `input` already waiting in its stdin and its
 // messages going to `log`; -1 when it cannot be started.
-pid_t StartCli(const std::vector<std::string>& args, const std::string& input, const std::string& log) {
-    std::vector<std::string> argText{CliProgram()};
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   const std::string& log) {
+    std::vector<std::string> argText{program};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<std::string> envText = CliEnvironment();
     const std::vector<char*> argv = NullTerminated(argText);
@@ -136,10 +143,12 @@ bool Running(pid_t pid) {
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// Notes when the child first touches the target's directory and when it
-// renames a file to the target's name. It touches the directory only in the
-// write, which starts with the scan for stale temporary files; the code table
-// and settings lie elsewhere.
+// Notes when the child first touches the target's directory, when it
+// renames a file to the target's name, and when it closes the target after
+// writing it (the end of an in-place write). velkoran-cli touches the
+// directory only in the write, which starts with the scan for stale
+// temporary files; the code table and settings lie elsewhere. The settings
+// write touches it first when it reads the file it then rewrites.
 class DirectoryWatch {
 public:
     DirectoryWatch(const std::string& directory, std::string name)
@@ -166,9 +175,9 @@ public:
             if (!touched_) touched_ = now;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && event->name == name_ && !renamed_) {
-                    renamed_ = now;
-                }
+                const bool target = event->len > 0 && event->name == name_;
+                if ((event->mask & IN_MOVED_TO) != 0 && target && !renamed_) renamed_ = now;
+                if ((event->mask & IN_CLOSE_WRITE) != 0 && target && !closedWritten_) closedWritten_ = now;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
@@ -176,25 +185,50 @@ public:
 
     const std::optional<Clock::time_point>& Touched() const { return touched_; }
     const std::optional<Clock::time_point>& Renamed() const { return renamed_; }
+    const std::optional<Clock::time_point>& ClosedWritten() const { return closedWritten_; }
 
 private:
     int fd_;
     std::string name_;
     std::optional<Clock::time_point> touched_;
     std::optional<Clock::time_point> renamed_;
+    std::optional<Clock::time_point> closedWritten_;
 };
 
 // ---------------------------------------------------------------------------
 
 // One kind of write: the command that writes the target, its stdin, an old
-// target to replace, and what a complete new target looks like.
+// target to replace, and what a complete new target looks like. An in-place
+// kind runs in a folder that takes no new file, always over an old target,
+// and names what a kill in the middle may leave besides the old and the new.
 struct Kind {
     const char* name;
     std::function<std::vector<std::string>(const std::string& target)> args;
     std::string input;
     std::string oldBytes;
     std::function<bool(const std::string& bytes)> isComplete;
+    std::string program = CliProgram();
+    std::function<bool(const std::string& bytes)> isMixed = nullptr;  // for an in-place kind only
+
+    bool InPlace() const { return static_cast<bool>(isMixed); }
 };
+
+// Whether `bytes` is `newBytes` written over `oldBytes` in part, as an
+// in-place write leaves it when it is killed before its end: up to the old
+// length the new bytes up to some point, the rest old; beyond it, new bytes
+// only (the old length stays until the new bytes run past it, or, where the
+// file system cannot reserve room, until the part beyond the old end has been
+// written first).
+bool NewOverOld(const std::string& bytes, const std::string& oldBytes, const std::string& newBytes) {
+    if (bytes.size() < oldBytes.size() || bytes.size() > std::max(oldBytes.size(), newBytes.size())) return false;
+    const std::size_t overlap = oldBytes.size();
+    if (bytes.size() > overlap && newBytes.compare(overlap, bytes.size() - overlap, bytes, overlap) != 0) return false;
+    std::size_t fromNew = 0;  // how far `bytes` begins as the new content does
+    while (fromNew < overlap && fromNew < newBytes.size() && bytes[fromNew] == newBytes[fromNew]) ++fromNew;
+    std::size_t oldFrom = overlap;  // from where on its first part ends as the old content does
+    while (oldFrom > 0 && bytes[oldFrom - 1] == oldBytes[oldFrom - 1]) --oldFrom;
+    return oldFrom <= fromNew;
+}
 
 enum class Aim { Spread, Write };
 enum class Moment { Before, Within, After };
@@ -208,6 +242,7 @@ struct Tally {
 struct Figures {
     Tally byAim[2];  // by Aim
     int corrupt = 0;
+    int mixed[2] = {0, 0};  // by Aim: new over old, from an in-place write
     int leftAfterKill = 0;
     int leftAfterNextWrite = 0;
 };
@@ -228,13 +263,16 @@ protected:
     struct FullRun {
         int status = -1;
         Clock::duration untilEnd{};
-        bool renamed = false;     // a file was renamed to the target's name
-        Clock::duration write{};  // from the first touch of the directory to that rename
+        bool renamed = false;        // a file was renamed to the target's name
+        bool closedWritten = false;  // the target was closed after a write to it
+        // From the first touch of the directory to that rename, or for an
+        // in-place kind to that close.
+        Clock::duration write{};
     };
     FullRun RunToEnd(const Kind& kind, const std::string& directory) {
         FullRun run;
         DirectoryWatch watch(directory, "F");
-        const pid_t pid = StartCli(kind.args(directory + "/F"), kind.input, log_);
+        const pid_t pid = StartProgram(kind.program, kind.args(directory + "/F"), kind.input, log_);
         if (pid < 0) {
             ADD_FAILURE() << "velkoran-cli cannot be started: " << std::strerror(errno);
             return run;
@@ -251,21 +289,36 @@ protected:
         run.untilEnd = Clock::now() - start;
         watch.Update(std::chrono::milliseconds(0));
         run.renamed = watch.Renamed().has_value();
-        if (watch.Touched() && run.renamed) run.write = *watch.Renamed() - *watch.Touched();
+        run.closedWritten = watch.ClosedWritten().has_value();
+        const auto& placed = kind.InPlace() ? watch.ClosedWritten() : watch.Renamed();
+        if (watch.Touched() && placed) run.write = *placed - *watch.Touched();
         EXPECT_TRUE(EndedWell(run.status)) << ReadBytes(log_);
         return run;
     }
 
-    // A fresh directory for one run, with an old target or without one.
+    // A fresh directory for one run, with an old target or without one; for
+    // an in-place kind it takes no new file.
     std::string FreshRound(const Kind& kind, bool old) {
         const std::string directory = dirs_.File("round");
+        Unlock(directory);
         std::filesystem::remove_all(directory);
         std::filesystem::create_directory(directory);
         if (old) {
             WriteBytes(directory + "/F", kind.oldBytes);
             chmod((directory + "/F").c_str(), kOldMode);
         }
+        if (kind.InPlace()) chmod(directory.c_str(), 0555);
         return directory;
+    }
+
+    // A folder made to take no new file may be removed or moved again.
+    static void Unlock(const std::string& directory) {
+        if (std::filesystem::exists(directory)) chmod(directory.c_str(), 0755);
+    }
+
+    static ino_t InodeOf(const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
     // Times complete runs set up as the killed ones will be, since a sync in
@@ -278,13 +331,19 @@ protected:
         std::vector<Clock::duration> runs, writes;
         for (int i = 0; i < 5; ++i) {
             const std::string directory = FreshRound(kind, true);
+            const ino_t inode = InodeOf(directory + "/F");
             const FullRun full = RunToEnd(kind, directory);
             runs.push_back(full.untilEnd);
             writes.push_back(full.write);
             const std::string bytes = ReadBytes(directory + "/F");
             EXPECT_TRUE(kind.isComplete(bytes)) << "a complete run wrote " << bytes.size() << " bytes";
             EXPECT_EQ(FileNamesIn(directory), std::vector<std::string>{"F"});
-            EXPECT_TRUE(full.renamed) << "a complete run put F in place without a rename";
+            if (kind.InPlace()) {
+                EXPECT_TRUE(!full.renamed && full.closedWritten && InodeOf(directory + "/F") == inode)
+                    << "a complete run did not overwrite F in place";
+            } else {
+                EXPECT_TRUE(full.renamed) << "a complete run put F in place without a rename";
+            }
         }
         std::sort(runs.begin(), runs.end());
         std::sort(writes.begin(), writes.end());
@@ -299,7 +358,7 @@ protected:
         const mode_t newMode = NewFileMode();
         for (int round = 0; round < kills; ++round) {
             const Aim aim = round % 2 == 0 ? Aim::Spread : Aim::Write;
-            const bool old = withOld(random);
+            const bool old = withOld(random) || kind.InPlace();
             const Micros delay(aim == Aim::Spread ? spread(random) : aimed(random));
             KillRound(kind, round, aim, old, delay, newMode, figures);
             if (::testing::Test::HasFatalFailure()) break;
@@ -317,6 +376,12 @@ protected:
         }
         std::printf("[kill] %s: corrupt %d, left over after a kill %d, left over after the next write %d\n", kind.name,
                     figures.corrupt, figures.leftAfterKill, figures.leftAfterNextWrite);
+        if (kind.InPlace()) {
+            const int mixed = figures.mixed[0] + figures.mixed[1];
+            std::printf("[kill] %s: new over old (mixed) %d of %d kills, %.1f %% (%d %s, %d %s)\n", kind.name, mixed,
+                        kills, kills > 0 ? 100.0 * mixed / kills : 0.0, figures.mixed[0], aimNames[0],
+                        figures.mixed[1], aimNames[1]);
+        }
         std::fflush(stdout);
         return figures;
     }
@@ -326,8 +391,8 @@ protected:
         const std::string target = directory + "/F";
 
         DirectoryWatch watch(directory, "F");
-        const pid_t pid = StartCli(kind.args(target), kind.input, log_);
-        ASSERT_GT(pid, 0) << "velkoran-cli cannot be started: " << std::strerror(errno);
+        const pid_t pid = StartProgram(kind.program, kind.args(target), kind.input, log_);
+        ASSERT_GT(pid, 0) << kind.program << " cannot be started: " << std::strerror(errno);
         const auto start = Clock::now();
         if (aim == Aim::Spread) {
             std::this_thread::sleep_until(start + delay);
@@ -353,7 +418,9 @@ protected:
         const mode_t mode = exists ? st.st_mode & 07777 : 0;
         const bool isOld = old ? exists && bytes == kind.oldBytes && mode == kOldMode : !exists;
         const bool isNew = exists && kind.isComplete(bytes) && mode == (old ? kOldMode : newMode);
-        if (!isOld && !isNew) {
+        const bool isMixed = !isOld && !isNew && kind.InPlace() && exists && mode == kOldMode && kind.isMixed(bytes);
+        if (isMixed) ++figures.mixed[static_cast<int>(aim)];
+        if (!isOld && !isNew && !isMixed) {
             ++figures.corrupt;
             problems.push_back(exists ? "F is neither old nor complete: " + std::to_string(bytes.size()) +
                                             " bytes, mode " + Octal(mode)
@@ -383,6 +450,7 @@ protected:
             }
         }
 
+        Unlock(directory);
         if (problems.empty()) {
             std::filesystem::remove_all(directory);
             return;
@@ -396,7 +464,7 @@ protected:
         std::string report;
         for (const std::string& p : problems) report += "\n  " + p;
         ADD_FAILURE() << kind.name << ", round " << round << " (" << (old ? "with" : "without") << " an old F): "
-                      << CliProgram() << " " << Joined(kind.args(target)) << " was killed "
+                      << kind.program << " " << Joined(kind.args(target)) << " was killed "
                       << delay.count() << " µs after "
                       << (aim == Aim::Spread ? "its start" : "it first touched the directory") << report
                       << "\n  The directory is kept in " << kept << "/round. The same kill moments come again with "
@@ -451,6 +519,48 @@ TEST_F(KillTest, KilledNewCodeTableLeavesOldOrCompleteFile) {
     const Figures figures = Kill(kind, KillsPerKind());
     EXPECT_EQ(figures.corrupt, 0);
     EXPECT_EQ(figures.leftAfterNextWrite, 0);
+}
+
+// A user's settings file with many templates, about a megabyte, whose first
+// key is the one rewritten: a new length moves every byte after it, so that
+// a kill in the middle of the rewrite leaves a file neither old nor new.
+std::string LargeSettings(const std::string& counter) {
+    std::string text = "[Einstellungen]\r\nZaehler=" + counter + "\r\nOption=0\r\n[Vorlagen]\r\n";
+    char line[64];
+    for (int i = 0; i < 30000; ++i) {
+        std::snprintf(line, sizeof line, "Vorlage %05d=\\35\\35\\35-%05d$63\r\n", i, 29999 - i);
+        text += line;
+    }
+    return text;
+}
+
+// The settings write where the folder takes no new file overwrites the file
+// in place, which a kill in the middle cuts: the old file, the new one, or
+// the new bytes over the old ones up to some point, and nothing else.
+TEST_F(KillTest, KilledInPlaceSettingsWriteLeavesOldNewOrNewOverOld) {
+    struct Change { const char* name; std::string oldValue; std::string newValue; };
+    const Change changes[] = {
+        {"settings rewritten in place, longer", "1", std::string(200, '7')},
+        {"settings rewritten in place, shorter", std::string(200, '7'), "1"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const std::string oldBytes = LargeSettings(c.oldValue);
+        const std::string complete = LargeSettings(c.newValue);
+        ASSERT_GT(complete.size(), 1000000u);
+        const Kind kind{c.name,
+                        [&c](const std::string& target) {
+                            return std::vector<std::string>{target, "Einstellungen", "Zaehler", c.newValue};
+                        },
+                        "",
+                        oldBytes,
+                        [&complete](const std::string& bytes) { return bytes == complete; },
+                        VELKORAN_SETTINGS_WRITER_PATH,
+                        [&](const std::string& bytes) { return NewOverOld(bytes, oldBytes, complete); }};
+        const Figures figures = Kill(kind, KillsPerKind());
+        EXPECT_EQ(figures.corrupt, 0);
+        EXPECT_EQ(figures.leftAfterKill, 0);
+    }
 }
 
 }  // namespace
