@@ -316,7 +316,8 @@ std::string TargetDirectory(const std::string& path) {
     return realpath(directory.c_str(), resolved) != nullptr ? resolved : directory;
 }
 
-int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist, InPlace inPlace) {
+int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist, InPlace inPlace,
+                    NewFile newFile) {
     std::string target;
     struct stat st {};
     bool exists = false;
@@ -338,7 +339,8 @@ int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNo
     int err = WriteAllTo(temporary.fd, bytes);
     if (err == 0 && fsync(temporary.fd) != 0) err = errno;
     // The final mode only once the content is complete.
-    if (err == 0 && fchmod(temporary.fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) err = errno;
+    const mode_t mode = exists ? (st.st_mode & 07777) : newFile == NewFile::Private ? 0600 : NewFileMode();
+    if (err == 0 && fchmod(temporary.fd, mode) != 0) err = errno;
     if (err == 0 && mustNotExist) {
         // link() fails when the name appeared meanwhile; rename() would not.
         if (temporary.name.empty()) {

@@ -79,8 +79,13 @@ enum class InPlace { Allowed, Refused };
 // the new length is reserved before the first old byte changes, so such a
 // failure (ENOSPC, EDQUOT, EFBIG) leaves the old file whole. InPlace::Refused
 // returns the directory's refusal instead and leaves the file alone.
+//
+// A new file gets the mode 0666 less the umask, or 0600 with
+// NewFile::Private (for passwords and the code table: no other user may read
+// them); an existing file keeps its mode either way.
+enum class NewFile { Shared, Private };
 int WriteAtomically(const std::string& path, std::string_view bytes, bool mustNotExist = false,
-                    InPlace inPlace = InPlace::Allowed);
+                    InPlace inPlace = InPlace::Allowed, NewFile newFile = NewFile::Shared);
 
 // The reason of a failed file operation in German, for the user.
 std::string DescribeError(int error);

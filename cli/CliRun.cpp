@@ -271,7 +271,8 @@ public:
         // A list is never overwritten in place: a kill in the middle would
         // leave half of it over the old one. The user saves it elsewhere.
         const int error =
-            fileio::WriteAtomically(*options_.output, collected_, !options_.force, fileio::InPlace::Refused);
+            fileio::WriteAtomically(*options_.output, collected_, !options_.force, fileio::InPlace::Refused,
+                                    fileio::NewFile::Private);
         if (error == EEXIST) {
             PrintError(ExistsMessage());
             return false;

@@ -20,7 +20,9 @@ std::string EncodeCodeTable(const CodeTableEntries& entries) {
 
 CodeTableSaveResult SaveCodeTable(const std::string& path, const CodeTableEntries& entries) {
     CodeTableSaveResult result;
-    result.error = fileio::WriteAtomically(path, EncodeCodeTable(entries));
+    // The table is the secret half of every password: for the user's eyes only.
+    result.error = fileio::WriteAtomically(path, EncodeCodeTable(entries), false, fileio::InPlace::Allowed,
+                                           fileio::NewFile::Private);
     if (result.error == 0) {
         result.ok = true;
         return result;

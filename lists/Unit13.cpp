@@ -1,6 +1,7 @@
 #include "lists/Unit13.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QInputMethodEvent>
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <cerrno>
 
 #include "app/DialogPlacement.h"
 #include "app/Fonts.h"
@@ -20,6 +22,7 @@
 #include "app/QtText.h"
 #include "base/Cp1252.h"
 #include "base/FileIO.h"
+#include "base/Paths.h"
 #include "ui_Unit13.h"
 
 namespace {
@@ -152,6 +155,9 @@ void TEditor::Button2Click() {
         platform.ChooseSaveFile(this, QString::fromUtf8(kSaveTitle), QString::fromUtf8(kSaveFilter));
     if (chosen.isEmpty()) return;
     const std::string path = QFile::encodeName(chosen).toStdString();
+    // A link that leads nowhere, or another user's link in a shared folder,
+    // is refused before any question: no answer could make the write safe.
+    if (const int refusal = fileio::CheckWriteTarget(path)) return ReportSaveError(chosen, path, refusal);
     const bool exists = fileio::Exists(path);
     if (exists && platform.ShowMessage(this, QString::fromUtf8(kOverwriteQuestion),
                                        QString::fromUtf8(kOverwriteCaption), MessageIcon::Question,
@@ -159,12 +165,23 @@ void TEditor::Button2Click() {
         return;
     }
     // A file that appeared since the check was never agreed to be replaced.
-    const int error = fileio::WriteAtomically(path, Text(), !exists);
-    if (error != 0) {
-        platform.ShowError(this, QStringLiteral("Die Passwortliste konnte nicht in der Datei „%1“ gespeichert "
-                                                "werden: %2.")
-                                     .arg(chosen, QString::fromStdString(fileio::DescribeError(error))));
+    // A list is never overwritten in place (a crash in the middle would leave
+    // half of it over the old one), and a new one is the user's alone.
+    const int error =
+        fileio::WriteAtomically(path, Text(), !exists, fileio::InPlace::Refused, fileio::NewFile::Private);
+    if (error != 0) ReportSaveError(chosen, path, error);
+}
+
+void TEditor::ReportSaveError(const QString& chosen, const std::string& path, int error) {
+    QString text = QStringLiteral("Die Passwortliste konnte nicht in der Datei „%1“ gespeichert werden: %2.")
+                       .arg(chosen, QString::fromStdString(fileio::DescribeError(error)));
+    const std::string directory = fileio::TargetDirectory(path);
+    if ((error == EACCES || error == EPERM) && !IsWritableDirectory(directory)) {
+        text += QStringLiteral(" Das Verzeichnis „%1“ erlaubt keine neuen Dateien; speichern Sie die Liste an "
+                               "einem beschreibbaren Ort, etwa in Ihrem Benutzerverzeichnis „%2“.")
+                    .arg(QFile::decodeName(directory.c_str()), QDir::homePath());
     }
+    CurrentPlatform().ShowError(this, text);
 }
 
 void TEditor::Button3Click() {

@@ -55,6 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ReportSaveError(const QString& chosen, const std::string& path, int error);
     // Moves the collected text into the text area.
     void FlushAppended() const;
 

@@ -28,6 +28,7 @@
 #include "CliProgram.h"
 #include "CodeTableBytes.h"
 #include "FileBytes.h"
+#include "FolderLock.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
 #include "engine/Builder.h"
@@ -751,8 +752,12 @@ TEST_F(CliTest, OutputFileHoldsWindows1252WithCrLf) {
     EXPECT_EQ(created.exitCode, 0) << created.err;
     EXPECT_EQ(created.out, "");
     EXPECT_EQ(ReadBytes(path), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);  // a new list is the user's alone
 
     WriteBytes(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     const ProcessOutcome refused = RunCli(args);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
@@ -762,6 +767,8 @@ TEST_F(CliTest, OutputFileHoldsWindows1252WithCrLf) {
     const ProcessOutcome forced = RunCli(Concat(args, {"--force", "--encoding", "utf8"}));
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(ReadBytes(path), expected);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);  // an existing one keeps its mode
 }
 
 TEST_F(CliTest, OutputFollowsALinkOnlyToAnExistingFileOfThisUser) {
@@ -833,28 +840,7 @@ TEST_F(CliTest, OutputIsNotWrittenInPlaceWhereTheFolderTakesNoNewFile) {
     ASSERT_TRUE(std::filesystem::create_directory(home));
     WriteBytes(path, "old");
 
-    struct Lock {
-        explicit Lock(const std::string& directory) : fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-            if (geteuid() != 0) {
-                locked = chmod(directory.c_str(), 0555) == 0;
-                return;
-            }
-            int flags = 0;
-            locked = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                     (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        }
-        ~Lock() {
-            int flags = 0;
-            if (fd >= 0 && geteuid() == 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) fchmod(fd, 0755);
-            if (fd >= 0) close(fd);
-        }
-        int fd;
-        bool locked = false;
-    } lock(locked);
+    FolderLock lock(locked);
     if (!lock.locked) GTEST_SKIP() << "the folder cannot be locked here: " << std::strerror(errno);
 
     ProcessRun run;

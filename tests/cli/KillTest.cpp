@@ -209,6 +209,9 @@ struct Kind {
     std::function<bool(const std::string& bytes)> isComplete;
     std::string program = CliProgram();
     std::function<bool(const std::string& bytes)> isMixed = nullptr;  // for an in-place kind only
+    // The mode a newly made F gets: 0 for 0666 less the umask; passwords and
+    // code tables are made 0600.
+    mode_t newFileMode = 0;
 
     bool InPlace() const { return static_cast<bool>(isMixed); }
 };
@@ -355,7 +358,7 @@ protected:
         std::uniform_int_distribution<long long> spread(0, std::chrono::duration_cast<Micros>(run * 6 / 5).count());
         std::uniform_int_distribution<long long> aimed(0, std::chrono::duration_cast<Micros>(write * 3 / 2).count());
         std::bernoulli_distribution withOld(0.75);
-        const mode_t newMode = NewFileMode();
+        const mode_t newMode = kind.newFileMode != 0 ? kind.newFileMode : NewFileMode();
         for (int round = 0; round < kills; ++round) {
             const Aim aim = round % 2 == 0 ? Aim::Spread : Aim::Write;
             const bool old = withOld(random) || kind.InPlace();
@@ -486,7 +489,7 @@ TEST_F(KillTest, KilledListOutputLeavesOldOrCompleteFile) {
     pattern += std::string(1400, 'x') + "$35$35$35";
     const std::vector<std::string> inputs = Inputs();
     std::string complete;
-    const Kind kind{"--output F --force",
+    Kind kind{"--output F --force",
                     [&](const std::string& target) {
                         std::vector<std::string> a = inputs;
                         a.insert(a.end(), {"--seed", "1", "--stir", "5,7,9,11", "--count", "999", "--pattern", pattern,
@@ -495,6 +498,7 @@ TEST_F(KillTest, KilledListOutputLeavesOldOrCompleteFile) {
                     },
                     "", "old list\r\n", [&complete](const std::string& bytes) { return bytes == complete; }};
     // What a complete run writes, from a run of its own.
+    kind.newFileMode = 0600;
     const std::string directory = dirs_.File("expected");
     std::filesystem::create_directory(directory);
     RunToEnd(kind, directory);
@@ -509,13 +513,14 @@ TEST_F(KillTest, KilledListOutputLeavesOldOrCompleteFile) {
 // The 100 key presses come from a pipe at once, so the run is short and the
 // table's entries depend on the clock: any complete table will do.
 TEST_F(KillTest, KilledNewCodeTableLeavesOldOrCompleteFile) {
-    const Kind kind{"--new-code-table F",
+    Kind kind{"--new-code-table F",
                     [](const std::string& target) { return std::vector<std::string>{"--new-code-table", target}; },
                     std::string(100, 'k'), TableBytes(KnownTable()), [](const std::string& bytes) {
                         const std::optional<TestTable> entries = ParseTableBytes(bytes);
                         return entries && std::all_of(entries->begin(), entries->end(),
                                                       [](std::int32_t e) { return e >= 20 && e <= 200; });
                     }};
+    kind.newFileMode = 0600;
     const Figures figures = Kill(kind, KillsPerKind());
     EXPECT_EQ(figures.corrupt, 0);
     EXPECT_EQ(figures.leftAfterNextWrite, 0);

@@ -47,6 +47,19 @@ TEST_F(CodeTableTest, OverwritingALongerFileLeavesExactly414Bytes) {
     EXPECT_EQ(ReadBytes(path).size(), kCodeTableFileSize);
 }
 
+TEST_F(CodeTableTest, ANewTableIsTheUsersAloneAndAnExistingOneKeepsItsMode) {
+    const std::string fresh = dir.File("neu.cod");
+    ASSERT_TRUE(SaveCodeTable(fresh, SampleEntries()).ok);
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    ASSERT_EQ(chmod(fresh.c_str(), 0644), 0);
+    ASSERT_TRUE(SaveCodeTable(fresh, SampleEntries()).ok);
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
 TEST_F(CodeTableTest, ReadOnlyTableIsRefusedAndKept) {
     const std::string path = dir.File("VELKORAN.COD");
     WriteBytes(path, "old table");

@@ -25,10 +25,12 @@
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FolderLock.h"
 #include "KeyTyping.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
 #include "app/QtText.h"
+#include "base/FileIO.h"
 
 namespace {
 
@@ -372,6 +374,62 @@ TEST_F(ViewerTest, AnExistingFileIsReplacedOnlyAfterJa) {
         EXPECT_EQ(FileNamesIn(dir.Path()), std::vector<std::string>{"liste.txt"});
         EXPECT_TRUE(platform.errors.empty());
     }
+}
+
+TEST_F(ViewerTest, ANewListIsTheUsersAloneAndAnExistingOneKeepsItsMode) {
+    const std::string fresh = dir.File("neu.txt");
+    AppendList(*viewer, {"abc"});
+    SaveAs(fresh);
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string shared = dir.File("alt.txt");
+    WriteBytes(shared, "alt\r\n");
+    ASSERT_EQ(chmod(shared.c_str(), 0644), 0);
+    platform.answers = {MessageAnswer::Yes};
+    SaveAs(shared);
+    ASSERT_EQ(stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadBytes(shared), "1: abc\r\n");
+}
+
+TEST_F(ViewerTest, LinksAreFollowedOnlyToAnExistingFileAndAskedAboutAsTheFileItself) {
+    AppendList(*viewer, {"abc"});
+    const std::string dangling = dir.File("ins-leere.txt");
+    ASSERT_EQ(symlink(dir.File("gibt-es-nicht.txt").c_str(), dangling.c_str()), 0);
+    SaveAs(dangling);
+    EXPECT_TRUE(platform.messages.empty());  // no overwrite question, and no file made
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_NE(platform.errors[0].find(fileio::DescribeError(fileio::kDanglingLink)), std::string::npos);
+    EXPECT_FALSE(fileio::Exists(dir.File("gibt-es-nicht.txt")));
+
+    const std::string target = dir.File("ziel.txt");
+    const std::string link = dir.File("verweis.txt");
+    WriteBytes(target, "alt\r\n");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    platform.answers = {MessageAnswer::No};
+    SaveAs(link);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, kOverwriteQuestion);
+    EXPECT_EQ(ReadBytes(target), "alt\r\n");
+}
+
+TEST_F(ViewerTest, AFolderThatTakesNoNewFileIsNamedWithAPlaceThatDoes) {
+    const std::string folder = dir.File("nur-lesen");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/liste.txt";
+    WriteBytes(path, "alt\r\n");
+    FolderLock lock(folder);  // the file may be written, the folder takes no new one
+    if (!lock.locked) GTEST_SKIP() << "the folder cannot be locked here";
+    AppendList(*viewer, {"abc"});
+    platform.answers = {MessageAnswer::Yes};
+    SaveAs(path);
+    lock.Unlock();
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_NE(platform.errors[0].find("Das Verzeichnis „" + folder + "“ erlaubt keine neuen Dateien"), std::string::npos);
+    EXPECT_EQ(ReadBytes(path), "alt\r\n");  // not overwritten in place
+    EXPECT_EQ(viewer->Text(), "1: abc\r\n");
 }
 
 TEST_F(ViewerTest, FailedWriteIsReportedWithTheReasonAndKeepsFileAndText) {
