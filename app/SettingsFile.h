@@ -10,7 +10,9 @@
 // section and a new section at the end of the file; everything it does not
 // touch (unknown sections, plug-in keys, comments, blank lines) is kept byte
 // for byte. Each write replaces the file atomically, so a crash never leaves
-// half a file. A write that would corrupt the format (a CR, LF or zero byte in
+// half a file; only where the folder takes no new file but the file itself
+// may be written is it overwritten in place, which a kill in the middle can
+// cut (fileio::WriteAtomically). A write that would corrupt the format (a CR, LF or zero byte in
 // any part, '=' or a leading '[' in a key, ']' in a section) is refused and
 // changes nothing, as is a write to a file that cannot be read or written.
 
