@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/Fonts.h"
+#include "app/KeyGuard.h"
 #include "app/Platform.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     Q_INIT_RESOURCE(velkoran);
     SetProgramDirectory(FindProgramDirectory());
     VelkoranApplication app(argc, argv);
+    InstallAltLetterGuard(app);
     LoadQtTranslations();
     LoadProgramFonts();
 

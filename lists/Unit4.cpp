@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTime>
 #include <algorithm>
 #include <chrono>
@@ -156,6 +157,7 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
         r.spin->installEventFilter(this);
         LineEditOf(r.spin)->installEventFilter(this);
     }
+    ui->GroupBox1->installEventFilter(this);
 
     const QLocale regional = QLocale::system();
     ui->DateTimePicker1->setLocale(regional);
@@ -404,6 +406,15 @@ bool TPWListe::EditKeyPress(QLineEdit* field, QChar typed) const {
 }
 
 bool TPWListe::eventFilter(QObject* watched, QEvent* event) {
+    // "A&ufzählungstyp" leads to the kind chosen, not to whichever control of
+    // the group had the focus last.
+    if (watched == ui->GroupBox1 && event->type() == QEvent::Shortcut) {
+        for (QRadioButton* kind : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4,
+                                   ui->RadioButton5}) {
+            if (kind->isChecked()) kind->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     QLineEdit* field = qobject_cast<QLineEdit*>(watched);
     if (auto* spin = qobject_cast<QSpinBox*>(watched)) field = LineEditOf(spin);

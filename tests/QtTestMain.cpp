@@ -12,6 +12,7 @@
 
 #include "app/Platform.h"
 #include "app/Fonts.h"
+#include "app/KeyGuard.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    InstallAltLetterGuard(app);
     // As the program does: Qt's own texts in German.
     LoadQtTranslations();
     LoadProgramFonts();

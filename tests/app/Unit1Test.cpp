@@ -490,6 +490,23 @@ TEST_F(MainWindowTest, ThePasswordReachesTheClipboardMarkedAsASecret) {
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
 }
 
+TEST_F(MainWindowTest, AltWithALetterThatIsNoMnemonicTypesNothing) {
+    Open();
+    form->show();
+    Child<QRadioButton>("Vorgabe")->click();
+    for (const char* name : {"Passwort", "Vorgabetext"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* field = Field(name);
+        field->setText("abc");
+        field->setFocus();
+        field->setCursorPosition(3);
+        for (Qt::Key letter : {Qt::Key_D, Qt::Key_X, Qt::Key_Y, Qt::Key_Q}) QTest::keyClick(field, letter, Qt::AltModifier);
+        EXPECT_EQ(field->text(), "abc");
+        QTest::keyClick(field, Qt::Key_D);  // without Alt it types
+        EXPECT_EQ(field->text(), "abcd");
+    }
+}
+
 TEST_F(MainWindowTest, RefusesGenerationWithoutAnyClass) {
     Open();
     for (const char* name : kClassBoxes) Box(name)->setChecked(false);

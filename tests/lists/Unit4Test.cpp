@@ -348,6 +348,21 @@ TEST_F(ListDialogTest, FocusRunsThroughRadioButtonsRowsCountsAndButtons) {
     }
 }
 
+TEST_F(ListDialogTest, AltULeadsToTheCheckedKindAndAltWithAnotherLetterTypesNothing) {
+    Open();
+    Radio("RadioButton2")->click();
+    QLineEdit* start = Child<QLineEdit>("Edit1");
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Radio("RadioButton2")));
+
+    // A letter that is no mnemonic of the dialog types nothing into the field.
+    start->setFocus();
+    const QString before = start->text();
+    for (Qt::Key letter : {Qt::Key_X, Qt::Key_Y, Qt::Key_Q}) QTest::keyClick(start, letter, Qt::AltModifier);
+    EXPECT_EQ(start->text(), before);
+}
+
 TEST_F(ListDialogTest, EachRowIsEnabledExactlyWhileItsRadioButtonIsChecked) {
     Open();
     const std::vector<std::vector<const char*>> rows = {
