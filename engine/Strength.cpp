@@ -40,17 +40,19 @@ double Log2SumOfPowers(double log2n, std::int64_t a, std::int64_t b) {
            Log2OneMinusExp2(log2n);
 }
 
-int DistinctCharacters(CharClassFlags set) {
+// The distinct characters of a set's candidates, and whether any stands
+// more than once in one pass of them.
+void CountCandidates(CharClassFlags set, ClassSetSample& out) {
     char buffer[kCandidateCapacity];
     const std::size_t length = BuildCandidateString(set, buffer);
     std::array<bool, 256> seen{};
-    int distinct = 0;
+    out.distinct = 0;
     for (std::size_t i = 0; i < length; ++i) {
         bool& s = seen[static_cast<unsigned char>(buffer[i])];
-        distinct += s ? 0 : 1;
+        out.distinct += s ? 0 : 1;
         s = true;
     }
-    return distinct;
+    out.repeats = static_cast<std::size_t>(out.distinct) * kCandidatePasses < length;
 }
 
 // Everything the sampling overwrites, put back however the estimate ends, so
@@ -92,7 +94,7 @@ std::int32_t StirValue(std::mt19937_64& sampler) {
 ClassSetSample SampleClassSet(CharClassFlags set, std::uint32_t samples) {
     ClassSetSample out;
     out.flags = set;
-    out.distinct = DistinctCharacters(set);
+    CountCandidates(set, out);
     out.choiceBitsPerPosition = std::log2(static_cast<double>(out.distinct));
 
     std::mt19937_64 sampler(kSamplerSeed + static_cast<std::uint64_t>(set));
@@ -255,6 +257,8 @@ std::string ClassSetName(CharClassFlags set) {
 }
 
 std::string LimitSentence(const StrengthEstimate& e) {
+    const bool repeats =
+        std::any_of(e.classSets.begin(), e.classSets.end(), [](const ClassSetSample& s) { return s.repeats; });
     switch (e.limit) {
         case StrengthLimit::Generator:
             return "Begrenzt durch den Zufallsgenerator: Die Zeichenwahl gäbe " + GermanBits(e.pickerMinBits) +
@@ -270,11 +274,13 @@ std::string LimitSentence(const StrengthEstimate& e) {
                    "Stellen und Stellen mit mehr Zeichen-Typen.";
         case StrengthLimit::Picker:
             return "Begrenzt durch die Zeichenwahl: Sie liefert mit " + GermanBits(e.pickerMinBits) +
-                   " deutlich weniger, als die Auswahl für den besten Rateversuch erlaubt (" +
+                   " mehr als 5 % weniger, als die Auswahl für den besten Rateversuch erlaubt (" +
                    GermanBits(e.choiceMinBits) +
-                   "), weil sie manche Zeichen häufiger wählt als andere; doppelte Sonderzeichen verstärken das. "
-                   "Längere Passwörter oder mehr Zeichen-Typen heben auch diesen Wert, Sonderzeichen ohne "
-                   "Wiederholungen machen die Wahl gleichmäßiger.";
+                   "), weil sie manche Zeichen häufiger wählt als andere. Längere Passwörter oder mehr "
+                   "Zeichen-Typen heben auch diesen Wert." +
+                   (repeats ? " Zeichen, die unter den Sonderzeichen doppelt oder auch als Buchstabe oder Ziffer "
+                              "stehen, werden öfter gewählt; ohne solche Wiederholungen wird die Wahl gleichmäßiger."
+                            : "");
     }
     return {};
 }
@@ -399,6 +405,7 @@ std::string StrengthJson(const StrengthEstimate& e) {
         const ClassSetSample& s = e.classSets[i];
         json += std::string(i == 0 ? "\n" : ",\n") + "    {\"flags\": " + std::to_string(s.flags) +
                 ", \"distinct\": " + std::to_string(s.distinct) + ", \"observed\": " + std::to_string(s.observed) +
+                ", \"repeats\": " + (s.repeats ? "true" : "false") +
                 ", \"choice_bits_per_position\": " + number(s.choiceBitsPerPosition) +
                 ", \"min_entropy_per_position\": " + number(s.minEntropyPerPosition) +
                 ", \"shannon_per_position\": " + number(s.shannonPerPosition) + "}";

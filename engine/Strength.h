@@ -27,6 +27,10 @@ struct ClassSetSample {
     CharClassFlags flags = 0;
     int distinct = 0;  // distinct characters the classes allow
     int observed = 0;  // distinct characters seen in the sample
+    // A character stands more than once among the candidates: a special
+    // character typed twice, or one that is also a letter or digit. Such a
+    // character is picked more often.
+    bool repeats = false;
     double choiceBitsPerPosition = 0;  // log2(distinct)
     double minEntropyPerPosition = 0;  // -log2 of the highest observed frequency
     double shannonPerPosition = 0;     // -sum p log2 p over the observed frequencies

@@ -130,19 +130,20 @@ struct DistinctCase {
     bool alwaysLower, alwaysUpper;
     CharClassFlags flags;
     int distinct;
+    bool repeats;
 };
 
 TEST_F(StrengthTest, ClassSizeIsTheNumberOfDistinctCharacters) {
     const DistinctCase cases[] = {
-        {"default special set", kDefaultSpecialCharSet, false, false, kSpecialChars, 27},
-        {"duplicates count once", "!!?" "?!", false, false, kSpecialChars, 2},
-        {"a special letter is a lowercase one too", "!a", false, false, kSpecialChars | kLowercase, 27},
-        {"lower with umlauts", kDefaultSpecialCharSet, false, false, kLowercase | kUmlauts, 29},
-        {"lower, both policies: no umlauts", kDefaultSpecialCharSet, true, true, kLowercase | kUmlauts, 26},
-        {"both cases with umlauts", kDefaultSpecialCharSet, false, false, kLowercase | kUppercase | kUmlauts, 58},
+        {"default special set", kDefaultSpecialCharSet, false, false, kSpecialChars, 27, false},
+        {"duplicates count once", "!!?" "?!", false, false, kSpecialChars, 2, true},
+        {"a special letter is a lowercase one too", "!a", false, false, kSpecialChars | kLowercase, 27, true},
+        {"lower with umlauts", kDefaultSpecialCharSet, false, false, kLowercase | kUmlauts, 29, false},
+        {"lower, both policies: no umlauts", kDefaultSpecialCharSet, true, true, kLowercase | kUmlauts, 26, false},
+        {"both cases with umlauts", kDefaultSpecialCharSet, false, false, kLowercase | kUppercase | kUmlauts, 58, false},
         {"both cases, umlauts always lower", kDefaultSpecialCharSet, true, false, kLowercase | kUppercase | kUmlauts,
-         55},
-        {"umlauts alone ignore the policy", kDefaultSpecialCharSet, true, true, kUmlauts, 6},
+         55, false},
+        {"umlauts alone ignore the policy", kDefaultSpecialCharSet, true, true, kUmlauts, 6, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +154,7 @@ TEST_F(StrengthTest, ClassSizeIsTheNumberOfDistinctCharacters) {
         ASSERT_EQ(e.classSets.size(), 1u);
         EXPECT_EQ(e.classSets[0].distinct, c.distinct);
         EXPECT_LE(e.classSets[0].observed, c.distinct);
+        EXPECT_EQ(e.classSets[0].repeats, c.repeats);
         EXPECT_NEAR(e.choiceBits, 4 * std::log2(static_cast<double>(c.distinct)), 1e-9);
     }
 }
@@ -328,12 +330,14 @@ TEST_F(StrengthTest, DescriptionAndJsonShowTheNumbers) {
     EXPECT_NE(text.find("200.000 Zeichen"), std::string::npos) << text;
     EXPECT_NE(text.find("Zahlen (2): 10 Zeichen, 3,3 Bit möglich"), std::string::npos) << text;
     EXPECT_NE(text.find("Begrenzt durch die Zeichenwahl"), std::string::npos) << text;
+    EXPECT_EQ(text.find("doppelt"), std::string::npos) << text;
     EXPECT_NE(text.find("großzügige Obergrenze"), std::string::npos) << text;
     EXPECT_NE(text.find("Nicht erfasst"), std::string::npos) << text;
 
     for (const char* field : {"\"choice_bits\": 39.86,", "\"choice_min_entropy_bits\": 39.86,",
                               "\"generator_bits\": 71.87,", "\"limit\": \"picker\",",
                               "\"samples_per_class_set\": 200000,", "{\"flags\": 2, \"distinct\": 10, \"observed\": 10, "
+                                                                    "\"repeats\": false, "
                                                                     "\"choice_bits_per_position\": 3.32,"}) {
         EXPECT_NE(json.find(field), std::string::npos) << field << "\n" << json;
     }
@@ -343,6 +347,12 @@ TEST_F(StrengthTest, DescriptionAndJsonShowTheNumbers) {
     const StrengthEstimate varying = EstimateStrength(Options(kDigits, 4, 8));
     EXPECT_NE(DescribeStrength(varying).find("bleiben davon 15,3 Bit"), std::string::npos) << DescribeStrength(varying);
     EXPECT_NE(DescribeStrength(EstimateStrength(Pattern("abc"))).find("nur aus festen Zeichen"), std::string::npos);
+
+    // Repeated candidates are named as a cause the user can remove.
+    SpecialCharSet = "!!!!!!!!!?";
+    const std::string repeated = DescribeStrength(EstimateStrength(Options(kSpecialChars, 12, 12), kQuick));
+    EXPECT_NE(repeated.find("Begrenzt durch die Zeichenwahl"), std::string::npos) << repeated;
+    EXPECT_NE(repeated.find("unter den Sonderzeichen doppelt"), std::string::npos) << repeated;
 }
 
 }  // namespace
