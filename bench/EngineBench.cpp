@@ -255,8 +255,8 @@ void BM_EstimateStrength(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["picks"] = double(samples);
-    state.counters["ns_per_pick"] = benchmark::Counter(double(samples) * double(state.iterations()) * 1e-9,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_pick"] = benchmark::Counter(
+        double(samples), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EstimateStrength)->Unit(benchmark::kMillisecond);
 
