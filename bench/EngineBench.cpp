@@ -14,6 +14,7 @@
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
+#include "engine/Strength.h"
 #include "lists/ListGenerator.h"
 
 namespace {
@@ -236,6 +237,28 @@ void BM_CountDifferences(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CountDifferences)->Arg(99)->Arg(1499);
+
+// The costliest request of one class set: every class, 259 special
+// characters, 99 characters; the goal is under 100 ms. The estimate's
+// sampling dominates, so the figure per pick compares with BM_PickCharacter.
+void BM_EstimateStrength(benchmark::State& state) {
+    PrepareEngine();
+    PasswordRequest request;
+    request.flags = kAllClasses;
+    request.minimum = 99;
+    request.maximum = 99;
+    std::uint32_t samples = 0;
+    for (auto _ : state) {
+        const StrengthEstimate estimate = EstimateStrength(request);
+        samples = estimate.samplesPerClassSet;
+        benchmark::DoNotOptimize(estimate.strengthBits);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["picks"] = double(samples);
+    state.counters["time_per_pick"] = benchmark::Counter(
+        double(samples), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EstimateStrength)->Unit(benchmark::kMillisecond);
 
 // A full list: 999 passwords, each compared with all accepted before it.
 void BM_RunPasswordList(benchmark::State& state) {

@@ -150,6 +150,17 @@ const std::vector<OptionRow>& OptionTable() {
         // The name is looked up in the settings file, which is read later.
         {"--template", AnyText(), [](Given& g) { g.options.templateName = ProgramText(g); }},
         {"--list-templates", NoValue(), [](Given& g) { g.options.listTemplates = true; }},
+        // "--strength", "--strength=json" or "--strength json": a value only when one follows.
+        {"--strength", TextIfGiven(),
+         [](Given& g) {
+             if (!g.hasText || g.text == "text") {
+                 g.options.strength = StrengthOutput::Text;
+             } else if (g.text == "json") {
+                 g.options.strength = StrengthOutput::Json;
+             } else {
+                 g.error = "--strength erwartet text, json oder keinen Wert.";
+             }
+         }},
         {"--seed", Integer(0, std::numeric_limits<std::uint32_t>::max()),
          [](Given& g) { g.options.seed = static_cast<std::uint32_t>(g.number); }},
         {"--stir", AnyText(),
@@ -378,6 +389,13 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
                 std::to_string(o.pattern->size()) + ".";
         return result;
     }
+    // The estimate builds nothing, so it has no use for another task or a file.
+    if (o.strength && (o.newCodeTable || o.listTemplates || o.output)) {
+        error = std::string("--strength und ") +
+                (o.newCodeTable ? "--new-code-table" : o.listTemplates ? "--list-templates" : "--output") +
+                " schließen einander aus: Mit --strength wird nichts erzeugt, nur die Stärke geschätzt.";
+        return result;
+    }
     if (o.start && o.label == ListLabelKind::None) {
         error = "--start gehört zu --label number, weekday, date oder time.";
         return result;
@@ -460,6 +478,12 @@ Quelle des Passworts:
                       (genauer Name) aus dem Abschnitt [Vorlagen] der
                       Einstellungsdatei
   --list-templates    zeigt die gespeicherten Vorlagen: Name und Muster
+
+Stärke:
+  --strength[=json]   erzeugt kein Passwort, sondern schätzt, wie schwer die
+                      Passwörter dieser Einstellungen zu erraten sind (in
+                      Bit), und erklärt es; mit json (auch: --strength json)
+                      als JSON-Objekt
 
 Zufall:
   --seed N            startet den Zufallsgenerator mit N (0 bis 4294967295);

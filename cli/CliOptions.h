@@ -12,6 +12,9 @@
 
 enum class OutputEncoding { Utf8, Cp1252 };
 
+// --strength: the estimate explained in German, or as JSON.
+enum class StrengthOutput { Text, Json };
+
 struct CliOptions {
     bool help = false;
 
@@ -21,6 +24,7 @@ struct CliOptions {
     std::optional<std::string> pattern;  // Windows-1252
     std::optional<std::string> templateName;  // Windows-1252: the pattern stored under it
     bool listTemplates = false;
+    std::optional<StrengthOutput> strength;  // estimate instead of building
 
     std::optional<std::uint32_t> seed;
     std::optional<std::array<std::int32_t, 4>> stir;  // counter1, value1, counter2, value2

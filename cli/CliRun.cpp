@@ -23,6 +23,7 @@
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
+#include "engine/Strength.h"
 #include "lists/ListGenerator.h"
 #include "patterns/TemplatesStore.h"
 
@@ -382,13 +383,12 @@ int ListTemplates(const CliOptions& options) {
     return std::fflush(stdout) == 0 ? kExitDone : kExitFileError;
 }
 
-int RunList(const CliOptions& options) {
-    settings::Document file;
-    if (!LoadSettings(options, file)) return kExitFileError;
-    const MainWindowSettings stored = ReadMainWindowSettings(file);
-
-    // The settings' make-up, then whatever the command line names instead.
-    PasswordRequest request = RequestOf(stored);
+// The request a run builds from: the settings' make-up, then whatever the
+// command line names instead. kExitDone, or the exit status after telling
+// the user why not.
+int ResolveRequest(const CliOptions& options, const settings::Document& file, const MainWindowSettings& stored,
+                   PasswordRequest& request) {
+    request = RequestOf(stored);
     if (options.classes) {
         request.optionsMode = true;
         request.flags = *options.classes;
@@ -413,6 +413,45 @@ int RunList(const CliOptions& options) {
         PrintError(refusal);
         return kExitBadArguments;
     }
+    return kExitDone;
+}
+
+// The special characters, umlaut policy and code table that every pick reads.
+int InstallPickSettings(const CliOptions& options, const MainWindowSettings& stored) {
+    SpecialCharSet = options.specialChars.value_or(stored.specialCharSet);
+    UmlautPolicy = options.umlautPolicy.value_or(stored.umlautPolicy);
+    if (LoadCodeTable(options.codeTable.value_or(CodeTableFile)) != 0) {
+        PrintError(NoCodeTableMessage());
+        return kExitFileError;
+    }
+    return kExitDone;
+}
+
+// The estimate for the request a run would build, refused where a run is.
+int RunStrength(const CliOptions& options) {
+    settings::Document file;
+    if (!LoadSettings(options, file)) return kExitFileError;
+    const MainWindowSettings stored = ReadMainWindowSettings(file);
+    PasswordRequest request;
+    if (const int status = ResolveRequest(options, file, stored, request); status != kExitDone) return status;
+    if (const int status = InstallPickSettings(options, stored); status != kExitDone) return status;
+
+    const StrengthEstimate estimate = EstimateStrength(request);
+    std::string text =
+        *options.strength == StrengthOutput::Json ? StrengthJson(estimate) : DescribeStrength(estimate);
+    std::string converted;
+    // Every character of the text is one of Windows-1252.
+    if (options.encoding == OutputEncoding::Cp1252 && cp1252::FromUtf8(text, converted)) text = converted;
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitDone : kExitFileError;
+}
+
+int RunList(const CliOptions& options) {
+    settings::Document file;
+    if (!LoadSettings(options, file)) return kExitFileError;
+    const MainWindowSettings stored = ReadMainWindowSettings(file);
+    PasswordRequest request;
+    if (const int status = ResolveRequest(options, file, stored, request); status != kExitDone) return status;
 
     ListLabel label;
     std::string error;
@@ -442,12 +481,7 @@ int RunList(const CliOptions& options) {
         }
     }
 
-    SpecialCharSet = options.specialChars.value_or(stored.specialCharSet);
-    UmlautPolicy = options.umlautPolicy.value_or(stored.umlautPolicy);
-    if (LoadCodeTable(options.codeTable.value_or(CodeTableFile)) != 0) {
-        PrintError(NoCodeTableMessage());
-        return kExitFileError;
-    }
+    if (const int status = InstallPickSettings(options, stored); status != kExitDone) return status;
 
     ListRunParams params;
     params.request = request;
@@ -504,6 +538,8 @@ int RunCli(const std::vector<std::string>& args) {
     }
 
     SetProgramDirectory(FindProgramDirectory());
+    // Before seeding: the estimate samples with a fixed generator of its own.
+    if (options.strength) return RunStrength(options);
     InstallInterruptHandlers();
     RandomSource::Seed(options.seed.value_or(EntropySeed()));
     if (options.listTemplates) return ListTemplates(options);

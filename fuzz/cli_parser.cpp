@@ -47,6 +47,7 @@ void CheckAccepted(const CliOptions& o, const std::string& shown) {
     }
     FUZZ_CHECK(!o.start || o.label != ListLabelKind::None, shown + ": start without a label");
     FUZZ_CHECK(!o.newCodeTableFile || o.newCodeTable, shown + ": a code-table file without --new-code-table");
+    FUZZ_CHECK(!o.strength || !(o.newCodeTable || o.listTemplates || o.output), shown + ": strength with another task");
     FUZZ_CHECK(!o.output || !o.output->empty(), shown + ": empty output name");
 }
 

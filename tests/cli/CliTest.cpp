@@ -35,6 +35,7 @@
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
+#include "engine/Strength.h"
 
 namespace {
 
@@ -973,6 +974,135 @@ TEST_F(CliTest, CancellingShowsThePasswordsSoFar) {
     }
 }
 
+// The number after `label` in a text, read with either decimal sign.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no \"" << label << "\" in\n" << text;
+        return -1;
+    }
+    std::string number = text.substr(at + label.size(), text.find_first_not_of("0123456789.,", at + label.size()) -
+                                                              (at + label.size()));
+    std::replace(number.begin(), number.end(), ',', '.');
+    return std::stod(number);
+}
+
+TEST_F(CliTest, StrengthIsTheEngineEstimateOfTheRunsRequest) {
+    UseSettings("[Einstellungen]\r\nOption=1\r\nKleinbuchstaben=1\r\nZahlen=0\r\nGrossbuchstaben=0\r\nMin=9\r\n"
+                "Max=9\r\nSonderzeichen_Auswahl=#*\r\n[Vorlagen]\r\nName1=Bank\r\nMuster1=\\32\\01$03$02\r\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        PasswordRequest request;  // what the run would build from
+        std::string specialChars;
+        UmlautPolicyData policy;
+    };
+    auto options = [](CharClassFlags flags, int minimum, int maximum) {
+        PasswordRequest r;
+        r.flags = flags;
+        r.minimum = minimum;
+        r.maximum = maximum;
+        return r;
+    };
+    PasswordRequest bank;
+    bank.optionsMode = false;
+    bank.pattern = "\\32\\01$03$02";
+    const Case cases[] = {
+        {"the settings file", {}, options(kLowercase, 9, 9), "#*", {}},
+        {"options over the settings", {"--classes", "53", "--min", "12", "--special-chars", "!!?", "--umlaut-policy", "lower"},
+         options(53, 12, 9), "!!?", {true, false}},
+        {"a template", {"--template", "Bank"}, bank, "#*", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = KnownTable()[static_cast<std::size_t>(i)];
+        SpecialCharSet = c.specialChars;
+        UmlautPolicy = c.policy;
+        const StrengthEstimate expected = EstimateStrength(c.request);
+        ResetCodeTable();
+        ResetCharacterSettings();
+
+        const ProcessOutcome text = RunCli(Concat(Base(), Concat(c.args, {"--strength"})));
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.out, DescribeStrength(expected));
+        const ProcessOutcome json = RunCli(Concat(Base(), Concat(c.args, {"--strength=json"})));
+        EXPECT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(json.out, StrengthJson(expected));
+    }
+}
+
+TEST_F(CliTest, StrengthShowsTheThreeNumbersAsTextAndJson) {
+    const std::vector<std::string> request = Concat(Base(), {"--classes", "35", "--min", "16", "--max", "16"});
+    const ProcessOutcome text = RunCli(Concat(request, {"--strength"}));
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* shown : {"Geschätzte Stärke: 71,9 Bit", "Auswahl: 95,3 Bit", "Zufallsgenerator: 71,9 Bit",
+                              "Zeichenwahl, gemessen: ", "Begrenzt durch den Zufallsgenerator"}) {
+        EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
+    }
+
+    const ProcessOutcome json = RunCli(Concat(request, {"--strength", "json"}));
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\n", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+    EXPECT_NE(json.out.find("\"limit\": \"generator\","), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"samples_per_class_set\": 200000,"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"flags\": 35, \"distinct\": 62, \"observed\": 62,"), std::string::npos) << json.out;
+    // The same numbers, to two decimals there and one here.
+    const std::pair<const char*, const char*> fields[] = {
+        {"\"choice_bits\": ", "Auswahl: "},
+        {"\"picker_min_entropy_bits\": ", "Zeichenwahl, gemessen: "},
+        {"\"picker_shannon_bits\": ", "Bit Min-Entropie, "},
+        {"\"generator_bits\": ", "Zufallsgenerator: "},
+        {"\"strength_bits\": ", "Geschätzte Stärke: "},
+    };
+    for (const auto& [key, label] : fields) {
+        SCOPED_TRACE(key);
+        EXPECT_NEAR(NumberAfter(json.out, key), NumberAfter(text.out, label), 0.0501);
+    }
+
+    // Windows-1252 on request, like the passwords.
+    const ProcessOutcome raw = RunCli(Concat(request, {"--strength", "--encoding", "cp1252"}));
+    EXPECT_EQ(raw.exitCode, 0) << raw.err;
+    EXPECT_EQ(raw.out.rfind("Gesch\xE4tzte St\xE4rke: 71,9 Bit\n", 0), 0u) << raw.out;
+    EXPECT_EQ(raw.out.find('\xC3'), std::string::npos) << raw.out;
+}
+
+TEST_F(CliTest, StrengthIsRefusedWhereARunIs) {
+    const std::string noClass = "Sie müssen mindestens einen Zeichen-Typ angeben!\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> settings;
+        bool table;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;  // its start
+    };
+    const Case cases[] = {
+        {"settings without a class", "[Einstellungen]\r\nKleinbuchstaben=0\r\nZahlen=0\r\nGrossbuchstaben=0\r\n",
+         true, {}, 2, noClass},
+        {"pattern mode without a pattern", "[Einstellungen]\r\nOption=0\r\n", true, {}, 2,
+         "Sie haben noch kein Passwort-Muster angegeben!\n"},
+        {"an unknown template", {}, true, {"--template", "Bank"}, 2, "Es gibt keine Vorlage mit dem Namen „Bank“."},
+        {"no code table", {}, false, {}, 1, kNoTable},
+        {"another kind of output", {}, true, {"--strength=xml"}, 2, "--strength erwartet text, json oder keinen Wert.\n"},
+        {"a list file", {}, true, {"--output", dir_ + "/list.txt"}, 2,
+         "--strength und --output schließen einander aus: Mit --strength wird nichts erzeugt, nur die Stärke "
+         "geschätzt.\n"},
+        {"listing templates", {}, true, {"--list-templates"}, 2, "--strength und --list-templates schließen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSettings(c.settings);
+        std::filesystem::remove(table_);
+        if (c.table) WriteBytes(table_, TableBytes(KnownTable()));
+        const ProcessOutcome r = RunCli(Concat(Base(), Concat({"--strength"}, c.args)));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+}
+
 TEST_F(CliTest, HelpIsGermanAndNamesEveryOption) {
     const ProcessOutcome r = RunCli({"--help"});
     EXPECT_EQ(r.exitCode, 0);
@@ -980,7 +1110,7 @@ TEST_F(CliTest, HelpIsGermanAndNamesEveryOption) {
     EXPECT_EQ(r.out.rfind("Aufruf: velkoran-cli", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Rückgabewerte"), std::string::npos);
     for (const char* option : {"--classes", "--min", "--max", "--pattern", "--seed", "--stir", "--code-table",
-                               "--special-chars", "--umlaut-policy", "--settings", "--new-code-table", "--count",
+                               "--special-chars", "--umlaut-policy", "--settings", "--new-code-table", "--strength", "--count",
                                "--window", "--min-diff", "--label", "--start", "--step", "--encoding", "--output",
                                "--force", "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
