@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -20,10 +22,12 @@
 #include "app/QtText.h"
 #include "app/Unit11.h"
 #include "app/Unit_SonderzeichenAuswahl.h"
+#include "base/Cp1252.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
+#include "engine/Strength.h"
 #include "dialogs/Unit2.h"
 #include "dialogs/VersionCheck.h"
 #include "engine/Unit8.h"
@@ -35,6 +39,9 @@
 #include "ui_Unit1.h"
 
 namespace {
+
+// The main window whose settings a plug-in's strength query reads.
+const TForm1* strengthWindow = nullptr;
 
 constexpr int kHelpTopic = 6;
 
@@ -120,7 +127,9 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
     FormCreate(splash);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    if (strengthWindow == this) strengthWindow = nullptr;
+}
 
 void TForm1::BuildMenus() {
     popupMenu1_ = new QMenu(this);
@@ -530,12 +539,60 @@ void TForm1::LoadPlugins() {
     CurrentPlatform().ShowMessage(nullptr, text, QString::fromUtf8(kApplicationTitle), MessageIcon::Warning);
 }
 
+namespace {
+
+// Cuts a text to a plug-in's buffer, always ended by a zero.
+void CopyToBuffer(const std::string& text, char* buffer, std::int32_t size) {
+    if (buffer == nullptr || size <= 0) return;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+// The program's texts are Windows-1252 for the plug-ins; a character the
+// code page lacks (none of the estimate's own) becomes "?".
+std::string PluginText(const std::string& utf8) {
+    std::string text;
+    if (cp1252::FromUtf8(utf8, text)) return text;
+    text.clear();
+    for (const QChar c : QString::fromUtf8(utf8.c_str())) {
+        const int byte = cp1252::FromCodepoint(c.unicode());
+        text += byte >= 0 ? static_cast<char>(byte) : '?';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::int32_t VELKORAN_PLUGIN_CALL TForm1::QueryStrength(VelkoranStrength* result, char* text, std::int32_t textSize) {
+    if (strengthWindow == nullptr) return 0;
+    const PasswordRequest request = strengthWindow->CurrentRequest();
+    if (const char* refusal = RefusalOf(request)) {
+        CopyToBuffer(PluginText(refusal), text, textSize);
+        return 0;
+    }
+    const StrengthEstimate estimate = EstimateStrength(request);
+    if (result != nullptr) {
+        result->choiceBits = estimate.choiceBits;
+        result->pickerMinBits = estimate.pickerMinBits;
+        result->pickerShannonBits = estimate.pickerShannonBits;
+        result->generatorBits = estimate.generatorBits;
+        result->strengthBits = estimate.strengthBits;
+        result->limit = static_cast<std::int32_t>(estimate.limit);
+        result->samplesPerClassSet = estimate.samplesPerClassSet;
+    }
+    CopyToBuffer(PluginText(DescribeStrength(estimate)), text, textSize);
+    return 1;
+}
+
 void TForm1::InformPlugins() {
+    strengthWindow = this;
     CallPlugins("_InformProgrammName", "Velkoran");
     CallPlugins("_InformProgrammInternalName", "VELKORAN");
     CallPlugins("_InformProgrammVersion", "1.1");
     CallPlugins("_InformProgrammArt", 1);
     CallPlugins("_InformPlugInRevision", 1, 2);
+    CallPlugins("_InformStrengthQuery", &QueryStrength);
 }
 
 void TForm1::BuildPluginMenu() { ::BuildPluginMenu(PluginsMenu(), this); }

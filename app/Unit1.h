@@ -9,6 +9,7 @@
 
 #include "app/ProgramSettings.h"
 #include "engine/Builder.h"
+#include "plugins/sdk/velkoran_plugin.h"
 
 class QAction;
 class QLineEdit;
@@ -53,6 +54,11 @@ public:
     bool Edit1KeyPress(QLineEdit* field, QChar typed) const;
     void PopupMenu2Popup(QLineEdit* field);
     void FormActivate();
+
+    // The strength function handed to plug-ins (_InformStrengthQuery): the
+    // estimate for the main window's current settings.
+    static std::int32_t VELKORAN_PLUGIN_CALL QueryStrength(VelkoranStrength* result, char* text,
+                                                           std::int32_t textSize);
 
     QMenu* PopupMenu1() const { return popupMenu1_; }
     // The "PlugIns" item's menu (addin1) under PopupMenu1.

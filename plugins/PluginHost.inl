@@ -17,6 +17,8 @@ auto AsPluginArgument(T value) {
         return value;
     } else if constexpr (std::is_null_pointer_v<T>) {
         return static_cast<void*>(nullptr);
+    } else if constexpr (std::is_same_v<T, VelkoranStrengthQuery>) {
+        return value;  // the one function the program hands over, typed as the header declares it
     } else if constexpr (std::is_pointer_v<T>) {
         static_assert(!std::is_function_v<std::remove_pointer_t<T>>, "plug-ins take no function pointers");
         return const_cast<void*>(static_cast<const void*>(value));

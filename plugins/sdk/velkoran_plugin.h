@@ -27,7 +27,8 @@
  *      then calls each inform entry point on every plug-in (in load order)
  *      before the next inform entry point:
  *        _InformProgrammName, _InformProgrammInternalName,
- *        _InformProgrammVersion, _InformProgrammArt, _InformPlugInRevision.
+ *        _InformProgrammVersion, _InformProgrammArt, _InformPlugInRevision,
+ *        _InformStrengthQuery.
  *      Then _GetDLLMenu on every plug-in, then _DoCreate on every plug-in.
  *   2. First activation of the main window (once): _DoFirstActivate.
  *   3. While the program runs: _DoMenuClick when the user picks the
@@ -101,6 +102,43 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformProgrammArt(int32_t kind);
 /* The interface revision: 1 and 2 (VELKORAN_PLUGIN_REVISION_MAJOR, _MINOR).
    A plug-in that needs a newer interface can keep quiet from here on. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPlugInRevision(int32_t major, int32_t minor);
+
+/* --- The strength of the main window's settings (optional). -------------
+   How hard the passwords of the main window's current settings are to
+   guess, in bits: the three numbers the command line prints with
+   "velkoran-cli --strength", computed by the program from the same request,
+   special characters, umlaut rule and code table, so both show the same
+   numbers for the same settings. */
+
+/* Which of the numbers limits the estimate. */
+#define VELKORAN_LIMIT_CHOICES 0   /* what lengths, classes and pattern allow */
+#define VELKORAN_LIMIT_PICKER 1    /* the character picker favours some characters */
+#define VELKORAN_LIMIT_GENERATOR 2 /* the seed and stir values hold fewer bits */
+
+typedef struct VelkoranStrength {
+    double choiceBits;        /* the ceiling of the choices: every choice equally likely */
+    double pickerMinBits;     /* measured: the single most likely password (min-entropy) */
+    double pickerShannonBits; /* measured: the average guess (Shannon entropy) */
+    double generatorBits;     /* the ceiling of the seed and the four stir values */
+    double strengthBits;      /* the smaller of pickerMinBits and generatorBits */
+    int32_t limit;            /* VELKORAN_LIMIT_... */
+    uint32_t samplesPerClassSet; /* picks measured per set of character classes */
+} VelkoranStrength;
+
+/* The program's function that a plug-in calls to learn the strength. It fills
+   *result (when not null) and writes the German explanation, several lines
+   in Windows-1252, at most textSize - 1 characters and a zero, into text
+   (when not null and textSize > 0). It returns 1, or 0 when the settings
+   build no password (no class ticked, no pattern): then only text is set,
+   to the program's refusal. A call takes some 30 to 100 ms. Call it only on
+   the program's thread (from an entry point or the Qt event loop) and not
+   after _DoClose. */
+typedef int32_t (VELKORAN_PLUGIN_CALL* VelkoranStrengthQuery)(VelkoranStrength* result, char* text,
+                                                              int32_t textSize);
+
+/* Start-up, right after _InformPlugInRevision: hands over the program's
+   strength function. A plug-in without this entry point is not affected. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformStrengthQuery(VelkoranStrengthQuery query);
 
 /* --- The menu entry (start-up, after the inform calls). ----------------- */
 

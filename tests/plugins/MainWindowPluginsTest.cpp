@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "CodeTableBytes.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "ProcessRunner.h"
 #include "TempDir.h"
 #include "TestPlugins.h"
 #include "app/Unit1.h"
@@ -196,6 +199,38 @@ TEST_F(MainWindowPluginsTest, APlugInThatIsNotLoadedIsNamedOnceWithTheReason) {
     EXPECT_EQ(platform.messages[0].text, "Diese PlugIns wurden nicht geladen:\n\n" + dir.File("PLUGIN3.DLL") +
                                              "\nDie Datei ist keine vollständige Bibliothek für dieses System.\n");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(MainWindowPluginsTest, TheStatisticsPlugInShowsTheStrengthTheCommandLineShows) {
+    std::filesystem::copy_file(std::string(VELKORAN_EXAMPLE_PLUGIN_DIR) + "/PLUGIN01.DLL", dir.File("PLUGIN01.DLL"));
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nOption=0\r\nMuster=\\32\\01$03$02\r\n"
+                             "Sonderzeichen_Auswahl=#+\r\n");
+    Open();
+    ASSERT_EQ(PluginTable.count, 1);
+    ASSERT_EQ(LoadCodeTable(), 0);  // as the window's first activation does
+    QString shown;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    watch.start();
+    CallPlugins("_DoMenuClick", static_cast<QWidget*>(form.get()), PluginSettingsPath());
+    watch.stop();
+    const QString header = QStringLiteral("Passwörter der aktuellen Einstellungen:\n");
+    ASSERT_TRUE(shown.contains(header)) << shown.toStdString();
+    const std::string fromPlugIn = shown.mid(shown.indexOf(header) + header.size()).trimmed().toStdString();
+
+    ProcessRun run;
+    run.program = VELKORAN_CLI_PATH;
+    run.args = {"--settings", SettingsFile, "--code-table", CodeTableFile, "--strength"};
+    const ProcessOutcome cli = RunProcess(run);
+    ASSERT_EQ(cli.exitCode, 0) << cli.err;
+    EXPECT_EQ(fromPlugIn, QString::fromStdString(cli.out).trimmed().toStdString());
+    EXPECT_NE(fromPlugIn.find("Bit"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Example plug-in "Zeichenstatistik": a menu entry that shows how many
-// characters of each class the password in the main window holds, and its
-// length. Built as PLUGIN01.DLL.
+// characters of each class the password in the main window holds, its
+// length, and how strong passwords of the main window's settings are (asked
+// of the program through _InformStrengthQuery). Built as PLUGIN01.DLL.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,6 +14,18 @@
 namespace {
 
 const char* const kTitle = "Zeichenstatistik";
+
+// The program's strength function; null for a program that hands none over.
+VelkoranStrengthQuery strengthQuery = nullptr;
+
+// The program's estimate for its current settings, or nothing.
+QString StrengthText() {
+    if (strengthQuery == nullptr) return {};
+    static char text[8192];
+    text[0] = '\0';
+    strengthQuery(nullptr, text, static_cast<int32_t>(sizeof text));
+    return example::FromWindows1252(text);
+}
 
 struct ClassCounts {
     int lowercase = 0;
@@ -80,11 +93,23 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, con
     const QLineEdit* field = window != nullptr ? window->findChild<QLineEdit*>(QStringLiteral("Passwort")) : nullptr;
     if (field == nullptr) {
         ShowInformation(window, QStringLiteral("Das Passwortfeld des Hauptfensters wurde nicht gefunden."));
-    } else if (field->text().isEmpty()) {
-        ShowInformation(window, QStringLiteral("Es wurde noch kein Passwort erzeugt."));
     } else {
-        ShowInformation(window, StatisticsText(field->text()));
+        QString text = field->text().isEmpty() ? QStringLiteral("Es wurde noch kein Passwort erzeugt.")
+                                               : StatisticsText(field->text());
+        const QString strength = StrengthText();
+        if (!strength.isEmpty()) text += QStringLiteral("\n\nPasswörter der aktuellen Einstellungen:\n") + strength;
+        ShowInformation(window, text);
     }
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformStrengthQuery(VelkoranStrengthQuery query) {
+    strengthQuery = query;
+}
+
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoClose(void* /*mainWindow*/, int32_t /*zero*/,
+                                                       const char* /*settingsPath*/) {
+    // The program's function must not be called once the window is gone.
+    strengthQuery = nullptr;
 }
 
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentName(char* text) {
