@@ -1,5 +1,5 @@
 // The templates store with 100,000 templates (a settings file of about
-// 2.7 MB, under the 4 MiB limit): reading and writing them, listing them
+// 3.3 MB, under the 4 MiB limit): reading and writing them, listing them
 // through the command line, and opening and closing the pattern editor
 // (offscreen) on them. Each should take well under a second: the store reads
 // and writes in one pass, not one scan of the file per key.
@@ -40,7 +40,7 @@ std::string WriteSettings(int count) {
     std::string text = "[Einstellungen]\r\nZahlen=1\r\n[Vorlagen]\r\n";
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
-        text += "Name" + n + "=Vorlage " + n + "\r\nMuster" + n + "=\\63$32\\02\r\n";
+        text += "Name" + n + "=V" + n + "\r\nMuster" + n + "=\\63$32\r\n";
     }
     const std::string path = Directory() + "VELKORAN.INI";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -52,7 +52,11 @@ std::string WriteSettings(int count) {
 
 void BM_ReadTemplates(benchmark::State& state) {
     const std::string path = WriteSettings(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ReadTemplates(path));
+    for (auto _ : state) {
+        const std::vector<PatternTemplate> templates = ReadTemplates(path);
+        if (templates.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("not all read");
+        benchmark::DoNotOptimize(templates.data());
+    }
 }
 BENCHMARK(BM_ReadTemplates)->Arg(10000)->Arg(kTemplates)->Unit(benchmark::kMillisecond);
 

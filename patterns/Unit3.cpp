@@ -153,9 +153,14 @@ void TEditor1::FormCreate() {
     ui->Edit1->setText(FromProgramText(PatternHandOver));
     ui->RadioButton1->setChecked(true);
     templates_ = ReadTemplates(SettingsFile);
+    // In one insertion: item by item, the list grows slower with every template.
+    QStringList names;
+    names.reserve(static_cast<int>(templates_.size()));
     for (const PatternTemplate& t : templates_) {
-        if (IsShown(t)) AddListItem(FromProgramText(t.name));
+        if (IsShown(t)) names << FromProgramText(t.name);
     }
+    ui->ListView1->addItems(names);
+    for (int row = 0; row < names.size(); ++row) FitListItem(ui->ListView1->item(row));
     loadedCount_ = templates_.size();
     // The whole pattern stands selected when the editor opens, so that the
     // first element typed or inserted replaces it.
@@ -230,7 +235,8 @@ void TEditor1::Button7Click() {
             continue;
         }
         templates_.push_back({name, pattern});
-        AddListItem(FromProgramText(name));
+        ui->ListView1->addItem(FromProgramText(name));
+        FitListItem(ui->ListView1->item(ui->ListView1->count() - 1));
         ui->ListView1->scrollToItem(ui->ListView1->item(ui->ListView1->count() - 1));
         return;
     }
@@ -238,14 +244,13 @@ void TEditor1::Button7Click() {
 
 // A name wider than the list would be cut off unseen: it is kept to the
 // list's width, ends in "…", and shows whole as the item's tooltip.
-void TEditor1::AddListItem(const QString& name) {
-    auto* item = new QListWidgetItem(name, ui->ListView1);
-    item->setToolTip(name);
+void TEditor1::FitListItem(QListWidgetItem* item) const {
+    const QString name = item->text();
     const QFontMetrics metrics(ui->ListView1->font());
     const int room = ui->ListView1->contentsRect().width() - 2 * ui->ListView1->spacing() - 8;
-    if (metrics.horizontalAdvance(name) + 8 > room) {
-        item->setSizeHint(QSize(room, metrics.height() + 2));
-    }
+    if (metrics.horizontalAdvance(name) + 8 <= room) return;
+    item->setToolTip(name);
+    item->setSizeHint(QSize(room, metrics.height() + 2));
 }
 
 int TEditor1::SelectedTemplate() const {

@@ -14,6 +14,7 @@
 #include "patterns/TemplatesStore.h"
 
 class QAction;
+class QListWidgetItem;
 class QMenu;
 
 namespace Ui {
@@ -82,7 +83,7 @@ private:
     void InsertAtCaret(const std::string& element);
     // The row of the selected template, or -1.
     int SelectedTemplate() const;
-    void AddListItem(const QString& name);
+    void FitListItem(QListWidgetItem* item) const;
     // Where the template of a list row lies in templates_.
     std::size_t TemplateIndex(int row) const;
 
