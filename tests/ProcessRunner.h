@@ -9,23 +9,38 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <poll.h>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
+// What a test sees of a running child, to decide when to signal it.
+struct ChildView {
+    pid_t pid;
+    const std::string& out;   // stdout read so far
+    const std::string& err;   // stderr read so far
+    int unreadOutput;         // bytes waiting in the stdout pipe
+};
+
 struct ProcessRun {
     std::string program;                   // a path; PATH is not searched
     std::vector<std::string> args;         // without the program's name
     std::vector<std::string> environment;  // "NAME=value": the child's whole environment
     std::string input;                     // fed to stdin, which is then closed
-    int signalNumber = 0;                  // sent once, signalAfter after the start
-    std::chrono::milliseconds signalAfter{0};
-    // stdout becomes a one-page pipe left unread until a while after the
-    // signal, so that the signal surely finds the program blocked in a write,
+    int signalNumber = 0;                  // sent once, when signalWhen first says so
+    // A sign that the child has reached the point the signal is meant for;
+    // polled while it runs. Tests on a busy machine must wait for a sign, not
+    // for a fixed time.
+    std::function<bool(const ChildView&)> signalWhen;
+    // stdout becomes a one-page pipe left unread until the signal has been
+    // taken, so that the signal surely finds the program blocked in a write,
     // not freed by a reader racing it.
     bool holdOutput = false;
     std::chrono::seconds timeout{30};  // then the child is killed
@@ -43,6 +58,44 @@ inline std::vector<std::string> CurrentEnvironment() {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     return env;
+}
+
+// The signals the process has set a handler for (SigCgt) or has pending
+// (SigPnd, ShdPnd), from /proc.
+inline bool ProcSignalBit(pid_t pid, const char* field, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(prefix.size()), nullptr, 16);
+        return ((mask >> (signal - 1)) & 1) != 0;
+    }
+    return false;
+}
+
+inline bool CatchesSignal(pid_t pid, int signal) { return ProcSignalBit(pid, "SigCgt", signal); }
+
+inline bool SignalPending(pid_t pid, int signal) {
+    return ProcSignalBit(pid, "SigPnd", signal) || ProcSignalBit(pid, "ShdPnd", signal);
+}
+
+// The CPU time the process has used, in milliseconds (clock-tick resolution).
+inline long long CpuMillis(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    // Fields 3 on; utime and stime are the 14th and 15th.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoll(field);
+        if (i == 15) stime = std::stoll(field);
+    }
+    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 inline std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
@@ -113,15 +166,21 @@ inline ProcessOutcome RunProcess(const ProcessRun& run) {
     bool signalled = run.signalNumber == 0;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         const auto now = Clock::now();
-        if (!signalled && now - start >= run.signalAfter) {
-            kill(pid, run.signalNumber);
-            signalled = true;
+        if (!signalled) {
+            int unread = 0;
+            if (fds[0].fd >= 0) ioctl(fds[0].fd, FIONREAD, &unread);
+            if (!run.signalWhen || run.signalWhen(ChildView{pid, outcome.out, outcome.err, unread})) {
+                kill(pid, run.signalNumber);
+                signalled = true;
+            }
         }
         if (now > deadline && !outcome.timedOut) {
             kill(pid, SIGKILL);
             outcome.timedOut = true;
         }
-        const bool holding = run.holdOutput && now - start < run.signalAfter + std::chrono::milliseconds(200);
+        // Held until the child has taken the signal.
+        const bool holding = run.holdOutput && !outcome.timedOut &&
+                             (!signalled || (run.signalNumber != 0 && SignalPending(pid, run.signalNumber)));
         fds[0].events = holding ? 0 : POLLIN;
         if (poll(fds, 3, 10) < 0 && errno != EINTR) break;
 

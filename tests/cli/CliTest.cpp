@@ -45,14 +45,14 @@ using Millis = std::chrono::milliseconds;
 // Child process
 
 ProcessOutcome RunCli(const std::vector<std::string>& args, const std::string& input = {}, int signalNumber = 0,
-                      Millis signalAfter = Millis(0), bool holdOutput = false) {
+                      std::function<bool(const ChildView&)> signalWhen = nullptr, bool holdOutput = false) {
     ProcessRun run;
     run.program = CliProgram();
     run.args = args;
     run.environment = CliEnvironment();
     run.input = input;
     run.signalNumber = signalNumber;
-    run.signalAfter = signalAfter;
+    run.signalWhen = std::move(signalWhen);
     run.holdOutput = holdOutput;
     const ProcessOutcome outcome = RunProcess(run);
     EXPECT_FALSE(outcome.timedOut) << "velkoran-cli did not finish in time";
@@ -920,18 +920,32 @@ TEST_F(CliTest, NewCodeTableFromPipedBytes) {
 }
 
 TEST_F(CliTest, CancellingShowsThePasswordsSoFar) {
+    // The signs that the run is under way, whatever the machine's load: a
+    // password on stdout; with a file, the handler set and some CPU time
+    // spent in the endless search since; with stdout full, the pipe too full
+    // for another line.
+    const auto printed = [](const ChildView& child) { return child.out.find('\n') != std::string::npos; };
+    const auto searching = [](int signal) {
+        return [signal, since = -1LL](const ChildView& child) mutable {
+            if (!CatchesSignal(child.pid, signal)) return false;
+            const long long cpu = CpuMillis(child.pid);
+            if (since < 0) since = cpu;
+            return cpu - since >= 50;
+        };
+    };
+    const auto stdoutFull = [](const ChildView& child) { return child.unreadOutput > 4096 - 100; };
     struct Case {
         const char* name;
         int signal;
         bool toFile;
         bool blocked;  // stdout full when the signal comes
-        Millis after;
+        std::function<bool(const ChildView&)> when;
     };
     const Case cases[] = {
-        {"SIGINT", SIGINT, false, false, Millis(500)},
-        {"SIGTERM", SIGTERM, false, false, Millis(200)},
-        {"SIGINT, list to a file", SIGINT, true, false, Millis(200)},
-        {"SIGINT while stdout is full", SIGINT, false, true, Millis(200)},
+        {"SIGINT", SIGINT, false, false, printed},
+        {"SIGTERM", SIGTERM, false, false, printed},
+        {"SIGINT, list to a file", SIGINT, true, false, searching(SIGINT)},
+        {"SIGINT while stdout is full", SIGINT, false, true, stdoutFull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -946,7 +960,7 @@ TEST_F(CliTest, CancellingShowsThePasswordsSoFar) {
                                       : std::vector<std::string>{"--pattern", "\\01\\01", "--count", "50",
                                                                  "--window", "50", "--min-diff", "2"});
         if (c.toFile) args = Concat(args, {"--output", path});
-        const ProcessOutcome r = RunCli(args, "", c.signal, c.after, c.blocked);
+        const ProcessOutcome r = RunCli(args, "", c.signal, c.when, c.blocked);
         EXPECT_EQ(r.exitCode, 130) << r.err;
 
         const std::size_t at = r.err.find(kCancelStart);
