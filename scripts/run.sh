@@ -16,7 +16,10 @@ fi
 echo "No display here (DISPLAY is not set), so the window cannot be shown."
 echo "Running the window program on a virtual display instead; screenshots go to build/screenshots/."
 echo "To see the window, run build/release/velkoran on a desktop, or over ssh -X."
-bash scripts/screenshots.sh build/screenshots
+# The passwords below are the main job: they come whatever the walk does.
+if ! bash scripts/screenshots.sh build/screenshots; then
+    echo "The walk through the windows ended early (see above); the passwords follow all the same." >&2
+fi
 
 cli=build/release/velkoran-cli
 if ! [[ -f build/release/VELKORAN.COD ]]; then

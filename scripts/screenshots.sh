@@ -49,9 +49,10 @@ cp "$build"/example-plugins/PLUGIN0?.DLL "$work/program/" 2>/dev/null || true
 printf '[Vorlagen]\r\nName1=Bank\r\nMuster1=\\33\\33\\02\\02\\02\\02\r\nName2=Router\r\nMuster2=$63$63\r\n' \
     >"$work/program/VELKORAN.INI"
 
-# Polls `$@` every 0.1 s until it succeeds; fails after about ten seconds.
+# Polls `$@` every 0.1 s until it succeeds; fails after about ten seconds,
+# or after UNTIL_TRIES polls.
 until_ok() {
-    local tries=100
+    local tries=${UNTIL_TRIES:-100}
     until "$@" >/dev/null 2>&1; do
         ((--tries > 0)) || return 1
         sleep 0.1
@@ -62,7 +63,13 @@ until_ok() {
 openbox >/dev/null 2>&1 &
 wm=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-until_ok wm_ready || { echo "The window manager did not start." >&2; exit 1; }
+# A busy machine may take its time; without one the windows still show, only
+# without title bars.
+if ! UNTIL_TRIES=600 until_ok wm_ready; then
+    echo "The window manager did not start within a minute: the screenshots have no title bars." >&2
+    kill "$wm" 2>/dev/null || true
+    wm=""
+fi
 
 # A window by its caption, once it is shown. A search that meets a window
 # vanishing under it (the progress window of a short run) fails and is asked
