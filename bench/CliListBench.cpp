@@ -6,12 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "RunProgram.h"
 #include "engine/CodeTable.h"
 
 namespace {
@@ -35,21 +34,8 @@ void BM_CliListWorkload(benchmark::State& state) {
     std::vector<std::string> args = {VELKORAN_CLI_PATH, "--settings", settingsPath, "--code-table", tablePath,
                                      "--seed",          "1",          "--stir",     "5,700,9,11",  "--pattern",
                                      pattern,           "--count",    "999"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     for (auto _ : state) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("velkoran-cli failed");
+        if (!RunToEnd(args)) state.SkipWithError("velkoran-cli failed");
     }
     std::remove(tablePath.c_str());
     std::remove(settingsPath.c_str());

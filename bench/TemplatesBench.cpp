@@ -8,12 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "RunProgram.h"
 #include "patterns/TemplatesStore.h"
 
 #ifdef VELKORAN_WITH_GUI
@@ -74,20 +73,8 @@ BENCHMARK(BM_WriteTemplates)->Arg(10000)->Arg(kTemplates)->Unit(benchmark::kMill
 void BM_CliListTemplates(benchmark::State& state) {
     const std::string path = WriteSettings(kTemplates);
     std::vector<std::string> args = {VELKORAN_CLI_PATH, "--settings", path, "--list-templates"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("velkoran-cli failed");
+        if (!RunToEnd(args)) state.SkipWithError("velkoran-cli failed");
     }
 }
 BENCHMARK(BM_CliListTemplates)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CodeTableBytes.h"
+#include "Requests.h"
 #include "engine/Builder.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
@@ -20,22 +21,6 @@ constexpr double kRounding = 1e-9;
 // Enough picks for what does not depend on the sample's size; the limits
 // and the texts are checked with the programs' own sampling.
 const StrengthSampling kQuick{2000, 6000};
-
-PasswordRequest Options(CharClassFlags flags, int minimum, int maximum) {
-    PasswordRequest r;
-    r.optionsMode = true;
-    r.flags = flags;
-    r.minimum = minimum;
-    r.maximum = maximum;
-    return r;
-}
-
-PasswordRequest Pattern(std::string pattern) {
-    PasswordRequest r;
-    r.optionsMode = false;
-    r.pattern = std::move(pattern);
-    return r;
-}
 
 // log2 of n^lo + ... + n^hi, summed term by term: the oracle of the closed form.
 double Log2Sum(double n, int lo, int hi) {

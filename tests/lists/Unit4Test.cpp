@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "CodeTableBytes.h"
+#include "Requests.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
@@ -38,22 +39,6 @@
 namespace {
 
 constexpr std::uint32_t kSeed = 4711;
-
-PasswordRequest Options(CharClassFlags flags, int minimum, int maximum) {
-    PasswordRequest request;
-    request.optionsMode = true;
-    request.flags = flags;
-    request.minimum = minimum;
-    request.maximum = maximum;
-    return request;
-}
-
-PasswordRequest Pattern(const std::string& pattern) {
-    PasswordRequest request;
-    request.optionsMode = false;
-    request.pattern = pattern;
-    return request;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
