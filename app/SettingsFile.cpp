@@ -432,7 +432,13 @@ bool Document::Apply(const std::string& section, const std::vector<Change>& chan
             p.entry = p.keyName + "=" +
                       (change.kind == Change::Kind::Text ? FileText(StoredForm(change.value)) : change.value);
         }
-        byIdentity[NameIdentity(keyName, utf8_)] = pending.size();
+        // A key given twice: the later change wins, and the file never gets
+        // the key twice.
+        const auto [at, added] = byIdentity.emplace(NameIdentity(keyName, utf8_), pending.size());
+        if (!added) {
+            pending[at->second] = std::move(p);
+            continue;
+        }
         pending.push_back(std::move(p));
     }
     if (pending.empty()) return allMade;

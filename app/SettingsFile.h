@@ -102,8 +102,8 @@ public:
     bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
     bool RemoveKey(const std::string& section, const std::string& key);
 
-    // Many changes of one section in one pass over the file. The keys must
-    // differ from each other (by letter case ignored). An existing key is
+    // Many changes of one section in one pass over the file. Of changes to
+    // the same key (letter case ignored) the last one counts. An existing key is
     // replaced in place, a removed one goes with its line, and the new keys
     // follow the section's last remaining key in the order given; a missing
     // section is added at the end of the file. For writes alone this is

@@ -412,6 +412,13 @@ TEST_F(SettingsFileTest, ABatchRemovesKeysAndWritesFileBytesAsGiven) {
     ASSERT_EQ(document.Save(), 0);
     // The refused change is skipped; the others are made.
     EXPECT_EQ(Content(), "[Vorlagen]\r\nName1=a\r\nMuster1= \"roh\" \r\nNeu=1\r\n[X]\r\nName2=bleibt\r\n");
+
+    // A key given twice, in two spellings: the last change counts, and once.
+    settings::Document twice = settings::Document::Load(path_);
+    EXPECT_TRUE(twice.Apply("Vorlagen", {{"neu", "2", K::Text}, {"NEU", "3", K::Text}, {"Zwei", "x", K::Text},
+                                         {"zwei", "y", K::Text}}));
+    ASSERT_EQ(twice.Save(), 0);
+    EXPECT_EQ(Content(), "[Vorlagen]\r\nName1=a\r\nMuster1= \"roh\" \r\nNEU=3\r\nzwei=y\r\n[X]\r\nName2=bleibt\r\n");
 }
 
 TEST_F(SettingsFileTest, ASectionIsReadInOnePassAsKeyByKeyReadsGiveIt) {
