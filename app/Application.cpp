@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/Platform.h"
+#include "qt/Platform.h"
 
 VelkoranApplication::VelkoranApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/FileIO.h"
 
 namespace {
@@ -160,10 +160,5 @@ int WriteSpecialCharSet(const std::string& path, const std::string& set, const s
     return file.Save();
 }
 
-std::string SettingsWriteErrorMessage(const std::string& path, int error) {
-    // Paths are the file system's bytes, UTF-8 here, not program text.
-    return "Die Einstellungen konnten nicht in der Datei „" + path + "“ gespeichert werden: " +
-           fileio::DescribeError(error) + ".";
-}
 
 std::int32_t ClampLength(std::int32_t length) { return std::clamp(length, kMinLength, kMaxLength); }

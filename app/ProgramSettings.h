@@ -8,12 +8,11 @@
 #include <string>
 #include <variant>
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "engine/Builder.h"
 #include "engine/Common.h"
 #include "lists/ListGenerator.h"
 
-inline constexpr const char* kSectionSettings = "Einstellungen";
 inline constexpr const char* kSectionLists = "Listen";
 
 inline constexpr const char* kKeySpecialCharSet = "Sonderzeichen_Auswahl";
@@ -103,8 +102,6 @@ void RestoreSpecialCharSet(const std::string& path);
 // `previous`, the set the program had: the user did not change it.
 int WriteSpecialCharSet(const std::string& path, const std::string& set, const std::string& previous);
 
-// The message for a settings file that could not be written (UTF-8).
-std::string SettingsWriteErrorMessage(const std::string& path, int error);
 
 // A length brought into the spinners' range 1..99.
 std::int32_t ClampLength(std::int32_t length);

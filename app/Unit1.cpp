@@ -16,10 +16,10 @@
 #include <exception>
 #include <utility>
 
-#include "app/Fonts.h"
-#include "app/Platform.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
 #include "app/ProgramSettings.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "app/Unit11.h"
 #include "app/Unit_SonderzeichenAuswahl.h"
 #include "base/Cp1252.h"

@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
 #include "app/ProgramSettings.h"
 #include "ui_Unit11.h"
 

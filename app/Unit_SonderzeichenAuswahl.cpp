@@ -3,11 +3,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
 #include "app/ProgramSettings.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "base/Paths.h"
 #include "engine/Common.h"
 #include "ui_Unit_SonderzeichenAuswahl.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/Fonts.h"
-#include "app/KeyGuard.h"
-#include "app/Platform.h"
+#include "qt/Fonts.h"
+#include "qt/KeyGuard.h"
+#include "qt/Platform.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"

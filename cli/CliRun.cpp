@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app/ProgramSettings.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/Cp1252.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <exception>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
-#include "dialogs/LinkLabel.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
+#include "qt/LinkLabel.h"
 #include "dialogs/MakerData.h"
 #include "ui_Unit2.h"
 

@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "dialogs/LinkLabel.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/LinkLabel.h"
 #include "dialogs/VersionCheck.h"
 #include "ui_Unit6.h"
 

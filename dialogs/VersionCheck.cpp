@@ -3,9 +3,8 @@
 #include <QString>
 #include <memory>
 
-#include "app/Platform.h"
-#include "app/ProgramSettings.h"
-#include "app/SettingsFile.h"
+#include "qt/Platform.h"
+#include "base/SettingsFile.h"
 #include "base/Paths.h"
 #include "dialogs/Unit6.h"
 

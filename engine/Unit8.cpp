@@ -5,9 +5,9 @@
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
 #include "ui_Unit8.h"
 
 namespace {

@@ -30,7 +30,7 @@
 
 #include "FuzzSupport.h"
 #include "TempDir.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/Cp1252.h"
 
 namespace {

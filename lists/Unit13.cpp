@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
-#include "app/QtText.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
+#include "qt/QtText.h"
 #include "base/Cp1252.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"

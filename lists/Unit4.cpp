@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
-#include "app/QtText.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
+#include "qt/QtText.h"
 #include "lists/Unit13.h"
 #include "lists/Unit7.h"
 #include "ui_Unit4.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/UpDownEdit.h"
+#include "qt/UpDownEdit.h"
 #include "engine/Builder.h"
 #include "lists/ListGenerator.h"
 

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
 #include "ui_Unit7.h"
 
 int ListCancelRequested = 0;

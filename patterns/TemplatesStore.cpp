@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 inline constexpr const char* kSectionTemplates = "Vorlagen";
 

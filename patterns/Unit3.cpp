@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <cstdio>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
-#include "app/QtText.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
+#include "qt/QtText.h"
 #include "base/Paths.h"
 #include "patterns/Unit5.h"
 #include "ui_Unit3.h"

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/DialogPlacement.h"
-#include "app/Fonts.h"
-#include "app/Platform.h"
-#include "app/QtText.h"
+#include "qt/DialogPlacement.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
+#include "qt/QtText.h"
 #include "patterns/TemplatesStore.h"
 #include "ui_Unit5.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "plugins/Unit_DLL_Liste.h"
 
 PluginMenuItemsData PluginMenuItems;

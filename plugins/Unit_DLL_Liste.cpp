@@ -15,9 +15,9 @@
 #include <exception>
 #include <string>
 
-#include "app/Fonts.h"
-#include "app/Platform.h"
-#include "app/QtText.h"
+#include "qt/Fonts.h"
+#include "qt/Platform.h"
+#include "qt/QtText.h"
 #include "plugins/PluginHost.h"
 #include "ui_Unit_DLL_Liste.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
+#include "qt/Platform.h"
 
 struct RecordedMessage {
     std::string text;     // UTF-8

@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/Platform.h"
-#include "app/Fonts.h"
-#include "app/KeyGuard.h"
+#include "qt/Platform.h"
+#include "qt/Fonts.h"
+#include "qt/KeyGuard.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -9,7 +9,7 @@
 
 #include "FileBytes.h"
 #include "TempDir.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 namespace {
 

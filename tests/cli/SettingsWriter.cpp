@@ -13,7 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/FileIO.h"
 
 int main(int argc, char** argv) {

@@ -29,7 +29,7 @@
 #include "KeyTyping.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "base/FileIO.h"
 
 namespace {

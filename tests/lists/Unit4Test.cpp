@@ -28,7 +28,7 @@
 #include "FileBytes.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
-#include "app/DialogPlacement.h"
+#include "qt/DialogPlacement.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"

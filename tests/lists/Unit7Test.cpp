@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/DialogPlacement.h"
+#include "qt/DialogPlacement.h"
 
 namespace {
 

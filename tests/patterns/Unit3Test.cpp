@@ -29,7 +29,7 @@
 #include "FileBytes.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
-#include "app/DialogPlacement.h"
+#include "qt/DialogPlacement.h"
 #include "base/Paths.h"
 #include "patterns/TemplatesStore.h"
 #include "patterns/Unit5.h"

@@ -1,4 +1,4 @@
-#include "app/KeyGuard.h"
+#include "qt/KeyGuard.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/Platform.h"
+#include "qt/Platform.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -15,8 +15,8 @@
 #include <QTranslator>
 #include <QUrl>
 
-#include "app/HelpViewer.h"
-#include "app/ProgramSettings.h"
+#include "qt/HelpViewer.h"
+#include "base/SettingsFile.h"
 #include "base/Paths.h"
 #include "engine/RandomSource.h"
 
@@ -71,7 +71,12 @@ public:
         ShowMessage(owner, text, QString::fromUtf8(kApplicationTitle), MessageIcon::Error, MessageButtons::Ok);
     }
 
-    void ShowHelp(QWidget* owner, int topic) override { HelpViewer::ShowTopic(owner, topic); }
+    void ShowHelp(QWidget* owner, int topic) override {
+        if (!HelpViewer::ShowTopic(owner, topic)) {
+            ShowMessage(owner, HelpViewer::UnreadableFileMessage(), QStringLiteral("Hilfe"), MessageIcon::Warning,
+                        MessageButtons::Ok);
+        }
+    }
 
     bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 
@@ -118,6 +123,8 @@ Platform* current = &desktopPlatform;
 }  // namespace
 
 Platform& CurrentPlatform() { return *current; }
+
+Platform& TheDesktopPlatform() { return desktopPlatform; }
 
 ScopedPlatform::ScopedPlatform(Platform& platform) : previous_(current) { current = &platform; }
 

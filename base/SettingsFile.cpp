@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -556,3 +556,9 @@ int RemoveKey(const std::string& path, const std::string& section, const std::st
 bool IsStorableValue(const std::string& value) { return !HasLineBreakOrZero(value); }
 
 }  // namespace settings
+
+std::string SettingsWriteErrorMessage(const std::string& path, int error) {
+    // Paths are the file system's bytes, UTF-8 here, not program text.
+    return "Die Einstellungen konnten nicht in der Datei „" + path + "“ gespeichert werden: " +
+           fileio::DescribeError(error) + ".";
+}

@@ -1,4 +1,4 @@
-#include "app/QtText.h"
+#include "qt/QtText.h"
 
 #include <gtest/gtest.h>
 

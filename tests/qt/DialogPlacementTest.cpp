@@ -1,4 +1,4 @@
-#include "app/DialogPlacement.h"
+#include "qt/DialogPlacement.h"
 
 #include <gtest/gtest.h>
 

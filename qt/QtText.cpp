@@ -1,4 +1,4 @@
-#include "app/QtText.h"
+#include "qt/QtText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Platform.h"
+#include "qt/Platform.h"
 #include "base/Cp1252.h"
 
 QString FromProgramText(const std::string& text) {

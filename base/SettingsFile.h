@@ -22,6 +22,12 @@
 #include <unordered_map>
 #include <vector>
 
+// The section of the program's own settings, which the windows share.
+inline constexpr const char* kSectionSettings = "Einstellungen";
+
+// The message for a settings file that could not be written (UTF-8).
+std::string SettingsWriteErrorMessage(const std::string& path, int error);
+
 namespace settings {
 
 // The file's content, read once, for a group of reads and changes: the

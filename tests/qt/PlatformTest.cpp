@@ -1,4 +1,4 @@
-#include "app/Platform.h"
+#include "qt/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "dialogs/LinkLabel.h"
+#include "qt/LinkLabel.h"
 
 #include <QMouseEvent>
 #include <QPalette>
 
-#include "app/Platform.h"
+#include "qt/Platform.h"
 
 void OpenLink(QWidget* owner, const QString& target, const QString& failure) {
     if (!CurrentPlatform().OpenUrl(target))

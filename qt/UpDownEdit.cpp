@@ -1,4 +1,4 @@
-#include "app/UpDownEdit.h"
+#include "qt/UpDownEdit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Fonts.h"
+#include "qt/Fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -65,6 +65,9 @@ std::uint32_t ParseWidgetLibraryVersion(const char* text);
 // The platform in use: the desktop's, unless a test installed its own.
 Platform& CurrentPlatform();
 
+// The desktop's own platform, whatever is installed.
+Platform& TheDesktopPlatform();
+
 // Installs `platform` (not owned) until the returned guard is destroyed.
 class ScopedPlatform {
 public:

@@ -1,4 +1,4 @@
-#include "app/HelpViewer.h"
+#include "qt/HelpViewer.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Platform.h"
 #include "base/Paths.h"
 
 namespace {
@@ -47,17 +46,21 @@ QString HelpAnchor(int topic) { return QStringLiteral("topic%1").arg(topic); }
 
 HelpViewer* HelpViewer::Instance() { return instance.data(); }
 
-void HelpViewer::ShowTopic(QWidget* owner, int topic) {
-    // File names are bytes in the system's encoding, like every path here.
-    const QString path = QFile::decodeName(QByteArray::fromStdString(HelpFilePath));
+namespace {
+
+// File names are bytes in the system's encoding, like every path here.
+QString HelpFileName() { return QFile::decodeName(QByteArray::fromStdString(HelpFilePath)); }
+
+}  // namespace
+
+QString HelpViewer::UnreadableFileMessage() {
+    return QStringLiteral("Die Hilfedatei „%1“ wurde nicht gefunden oder kann nicht gelesen werden.")
+        .arg(HelpFileName());
+}
+
+bool HelpViewer::ShowTopic(QWidget* owner, int topic) {
     QString html;
-    if (!ReadHelpFile(path, html)) {
-        CurrentPlatform().ShowMessage(
-            owner,
-            QStringLiteral("Die Hilfedatei „%1“ wurde nicht gefunden oder kann nicht gelesen werden.").arg(path),
-            QStringLiteral("Hilfe"), MessageIcon::Warning);
-        return;
-    }
+    if (!ReadHelpFile(HelpFileName(), html)) return false;
 
     QWidget* ownerWindow = owner != nullptr ? owner->window() : nullptr;
     const bool first = instance.isNull();
@@ -74,6 +77,7 @@ void HelpViewer::ShowTopic(QWidget* owner, int topic) {
     viewer->raise();
     viewer->activateWindow();
     viewer->browser_->setFocus();
+    return true;
 }
 
 HelpViewer::HelpViewer(QWidget* ownerWindow) : QDialog(ownerWindow) {

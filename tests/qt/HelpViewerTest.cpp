@@ -1,8 +1,10 @@
-#include "app/HelpViewer.h"
+#include "qt/HelpViewer.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -12,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -99,15 +102,35 @@ TEST_F(HelpViewerTest, UnreadableFileGivesOneWarningAndNoViewer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare(HelpFilePath);
-        platform.messages.clear();
-        HelpViewer::ShowTopic(&owner, 6);
-        ASSERT_EQ(platform.messages.size(), 1u);
-        EXPECT_EQ(platform.messages[0].text,
+        EXPECT_FALSE(HelpViewer::ShowTopic(&owner, 6));
+        EXPECT_EQ(HelpViewer::UnreadableFileMessage().toStdString(),
                   "Die Hilfedatei „" + HelpFilePath + "“ wurde nicht gefunden oder kann nicht gelesen werden.");
-        EXPECT_EQ(platform.messages[0].caption, "Hilfe");
-        EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
-        EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
-        EXPECT_TRUE(platform.messages[0].hasOwner);
+        EXPECT_EQ(HelpViewer::Instance(), nullptr);
+
+        // The desktop's platform says so, over the window that asked.
+        ScopedPlatform desktop(TheDesktopPlatform());
+        QString text;
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* parent = nullptr;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                caption = box->windowTitle();
+                icon = box->icon();
+                parent = box->parentWidget();
+                box->accept();
+            }
+        });
+        answer.start();
+        CurrentPlatform().ShowHelp(&owner, 6);
+        answer.stop();
+        EXPECT_EQ(text, HelpViewer::UnreadableFileMessage());
+        EXPECT_EQ(caption, "Hilfe");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(parent, &owner);
         EXPECT_EQ(HelpViewer::Instance(), nullptr);
         std::filesystem::remove_all(HelpFilePath);
     }

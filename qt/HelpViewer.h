@@ -13,9 +13,12 @@ class HelpViewer : public QDialog {
     Q_OBJECT
 public:
     // Opens the viewer (or brings the open one forward) at `topic`; a number
-    // without an anchor shows the start of the document. A missing or
-    // unreadable help file is reported in a message box instead.
-    static void ShowTopic(QWidget* owner, int topic);
+    // without an anchor shows the start of the document. False, and nothing
+    // shown, for a missing or unreadable help file: the platform says so.
+    static bool ShowTopic(QWidget* owner, int topic);
+
+    // What the user is told when the help file cannot be read.
+    static QString UnreadableFileMessage();
 
     // The viewer, or null before the first topic was shown; for tests.
     static HelpViewer* Instance();
