@@ -16,6 +16,7 @@
 #include "app/ProgramSettings.h"
 #include "base/SettingsFile.h"
 #include "base/Cp1252.h"
+#include "base/Entropy.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"
 #include "cli/CliOptions.h"
@@ -48,7 +49,7 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_s
 
 std::uint32_t EntropySeed() {
     std::uint32_t seed = 0;
-    if (!RandomSource::ReadSystemEntropy(seed)) {
+    if (!ReadSystemEntropy(seed)) {
         // Only a kernel without getrandom gets here; the clock is a poor second.
         seed = static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
         PrintError(RandomSource::kClockSeedWarning);

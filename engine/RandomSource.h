@@ -14,12 +14,6 @@ inline std::uint64_t state = 1;
 // The seed fills the low 32 bits; the high half starts at 0.
 inline void Seed(std::uint32_t seed) { state = seed; }
 
-// 32 bits from the system's entropy source (getrandom), for the seed: a
-// seed taken from the clock would let anyone who knows roughly when the
-// program started try every password it could have made. False when the
-// source cannot be read; the caller then falls back and says so.
-bool ReadSystemEntropy(std::uint32_t& seed);
-
 // What both programs say, once, when they had to seed from the clock.
 inline constexpr const char* kClockSeedWarning =
     "Die Zufallsquelle des Systems ist nicht erreichbar: Der Zufallsgenerator beginnt mit der Uhrzeit. "

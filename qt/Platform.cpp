@@ -18,7 +18,7 @@
 #include "qt/HelpViewer.h"
 #include "base/SettingsFile.h"
 #include "base/Paths.h"
-#include "engine/RandomSource.h"
+#include "base/Entropy.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ public:
         return ParseWidgetLibraryVersion(qVersion());
     }
 
-    bool SystemEntropy(std::uint32_t& seed) override { return RandomSource::ReadSystemEntropy(seed); }
+    bool SystemEntropy(std::uint32_t& seed) override { return ReadSystemEntropy(seed); }
 
     std::int64_t NowSeconds() override { return QDateTime::currentSecsSinceEpoch(); }
 
