@@ -570,6 +570,69 @@ TEST_F(PluginHostTest, ArgumentsReachThePluginAsTheInterfaceTypes) {
                        }));
 }
 
+TEST_F(PluginHostTest, MenuTextsAreOneLineEach) {
+    struct MenuTextCase {
+        const char* name;
+        const char* written;
+        const char* read;
+    };
+    const MenuTextCase cases[] = {
+        {"one line", "Suchen && Ersetzen", "Suchen && Ersetzen"},
+        {"LF", "Zeile 1\nZeile 2", "Zeile 1 Zeile 2"},
+        {"CR LF", "Zeile 1\r\nZeile 2", "Zeile 1 Zeile 2"},
+        {"CR", "Zeile 1\rZeile 2", "Zeile 1 Zeile 2"},
+        {"LF CR and a blank line", "a\n\rb\r\n\r\nc\n", "a  b  c "},
+    };
+    Install("PLUGIN1.DLL", "PLUGIN1.DLL");
+    LoadPlugins();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("VELKORAN_TEST_PLUGIN_CAPTION", c.written, 1);
+        setenv("VELKORAN_TEST_PLUGIN_HINT", c.written, 1);
+        std::string caption, hint;
+        ASSERT_TRUE(PluginMenuTexts(PluginTable.handles[0], caption, hint));
+        EXPECT_EQ(caption, c.read);
+        EXPECT_EQ(hint, c.read);
+    }
+    unsetenv("VELKORAN_TEST_PLUGIN_CAPTION");
+    unsetenv("VELKORAN_TEST_PLUGIN_HINT");
+}
+
+TEST_F(PluginHostTest, APathWindows1252CannotWriteReachesPluginsEmpty) {
+    struct FolderCase {
+        const char* name;
+        const char* folder;    // as the file system spells it, UTF-8 or not
+        const char* received;  // the folder in the path a plug-in receives; null: no path at all
+    };
+    const FolderCase cases[] = {
+        {"ASCII", "prog", "prog"},
+        {"umlaut", "pr\xC3\xB6g", "pr\xF6g"},
+        {"euro sign", "prog-\xE2\x82\xAC", "prog-\x80"},
+        {"Cyrillic letter", "prog-\xD0\xB6\xC3\xA4", nullptr},
+        {"combining diaeresis", "pro\xCC\x88g", nullptr},
+        {"no UTF-8", "prog-\xF6", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = programDir.File(c.folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        SetProgramDirectory(folder);
+        ASSERT_EQ(SettingsFile, folder + "/VELKORAN.INI");
+        InstallTestPlugin("PLUGIN1.DLL", folder, "PLUGIN1.DLL");
+        LoadPlugins();
+        ASSERT_EQ(PluginTable.count, 1);
+        const std::string received = c.received ? programDir.Path() + "/" + c.received + "/" : "";
+        const std::string settingsPath = c.received ? received + "VELKORAN.INI" : "";
+        EXPECT_EQ(std::string(PluginSettingsPath()), settingsPath);
+        EXPECT_EQ(PluginFilePath(PluginTable.handles[0]), c.received ? received + "PLUGIN1.DLL" : "");
+        CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath());
+        EXPECT_EQ(Calls(), std::vector<std::string>{Call("PLUGIN1.DLL", "_DoMenuClick",
+                                                         "|" + PointerText(mainWindow) + "|" + settingsPath)});
+        UnloadPlugins();
+        ClearCalls();
+    }
+}
+
 TEST_F(PluginHostTest, PathsReachPluginsInWindows1252) {
     Install("PLUGIN1.DLL", "PLUGIN1.DLL");
     LoadPlugins();

@@ -19,6 +19,8 @@
 // separated by "|". Buffers are logged with what they held when the call began.
 // _DoCanClose answers what VELKORAN_TEST_PLUGIN_CANCLOSE says for the file
 // name ("PLUGIN1.DLL=0,PLUGIN2.DLL=1"), 1 when it says nothing.
+// _GetDLLMenu writes the caption and the hint that VELKORAN_TEST_PLUGIN_CAPTION
+// and VELKORAN_TEST_PLUGIN_HINT hold, when they are set.
 // The texts written carry the file name, so copies of one build differ.
 
 #include <dlfcn.h>
@@ -130,10 +132,16 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoClose(void* mainWindow, int32_t
 #endif
 
 #ifdef TEST_PLUGIN_MENU
+namespace {
+std::string MenuText(const char* variable, const std::string& text) {
+    const char* value = std::getenv(variable);
+    return value != nullptr ? value : text;
+}
+}  // namespace
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _GetDLLMenu(char* caption, char* hint) {
     Log("_GetDLLMenu", "|" + Held(caption, VELKORAN_MENU_BUFFER_SIZE) + "|" + Held(hint, VELKORAN_MENU_BUFFER_SIZE));
-    WriteText(caption, VELKORAN_MENU_BUFFER_SIZE, "Eintrag " + OwnFileName());
-    WriteText(hint, VELKORAN_MENU_BUFFER_SIZE, "Hinweis " + OwnFileName());
+    WriteText(caption, VELKORAN_MENU_BUFFER_SIZE, MenuText("VELKORAN_TEST_PLUGIN_CAPTION", "Eintrag " + OwnFileName()));
+    WriteText(hint, VELKORAN_MENU_BUFFER_SIZE, MenuText("VELKORAN_TEST_PLUGIN_HINT", "Hinweis " + OwnFileName()));
 }
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, const char* settingsPath) {
     Log("_DoMenuClick", "|" + Pointer(mainWindow) + "|" + settingsPath);
