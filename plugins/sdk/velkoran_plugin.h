@@ -34,7 +34,8 @@
  *   3. While the program runs: _DoMenuClick when the user picks the
  *      plug-in's menu entry; the four text entry points each time the list
  *      "Installierte PlugIns..." opens; _DoShowAbout when the user clicks
- *      the plug-in's "About" cell in that list.
+ *      the plug-in's "About" cell in that list; _InformPassword for each
+ *      password the main window shows and each one a list run accepts.
  *   4. Each time the main window is asked to close: _DoCanClose, in load
  *      order, until the first plug-in that answers 0.
  *   5. When the main window closes: _DoClose, then the library is unloaded.
@@ -192,5 +193,19 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text);
 /* The user clicked the plug-in's "About" cell; without this entry point the
    cell is greyed out. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* settingsPath);
+
+/* --- The passwords the program makes (optional). ----------------------- */
+
+/* One password the program has just made: the main window calls this with
+   each password it puts into its field ("Passwort erzeugen"), right after
+   the field shows it; a list run calls it with each password it accepts,
+   right after the line has been added to the list, in the list's order (not
+   with candidates the difference rule throws away). The text is the
+   password alone, without label or line end, in Windows-1252, and valid
+   only during the call: a plug-in that needs it later copies it (the
+   program keeps no copy for it either). During a list run every call holds
+   the run up, so return quickly. A plug-in without this entry point is not
+   affected. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPassword(const char* password);
 
 #endif /* VELKORAN_PLUGIN_H */

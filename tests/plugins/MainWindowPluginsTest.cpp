@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -21,14 +23,17 @@
 #include "CodeTableBytes.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "KeyTyping.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
 #include "TestPlugins.h"
+#include "app/QtText.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
+#include "lists/Unit13.h"
 #include "plugins/PluginHost.h"
 
 namespace {
@@ -161,6 +166,62 @@ TEST_F(MainWindowPluginsTest, NoDllOfOneLoadsNothingYetTheSplashShowsEveryStage)
     form->close();  // nobody is asked, so nobody refuses
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(MainWindowPluginsTest, EveryPasswordMadeReachesThePlugInsAloneInWindows1252InOrder) {
+    Install("PLUGIN9.DLL", "PLUGIN9.DLL");  // _InformPassword alone
+    // "ß", two umlauts, "-", a digit: five bytes in Windows-1252, eight in UTF-8.
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nOption=0\r\nMuster=\xDF\\16\\16-\\02\r\n"
+                             "[Listen]\r\nAnzahl=3\r\nVergleich=0\r\nUnterschiede=0\r\n");
+    Open();
+    ASSERT_EQ(LoadCodeTable(), 0);  // as the window's first activation does
+    form->show();
+    QWidget pluginWindow(form.get(), Qt::Window);  // a plug-in's window over the main window
+    pluginWindow.show();
+    TakeCalls();
+
+    QTest::mouseClick(form->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    const std::string shown = ToProgramText(form->findChild<QLineEdit*>("Passwort")->text());
+
+    // "Passwortliste..." runs a list of three and closes the viewer and the dialog.
+    std::string listText;
+    bool windowsShownDuringTheRun = false;
+    QTimer viewerWatch;
+    viewerWatch.setInterval(10);
+    QObject::connect(&viewerWatch, &QTimer::timeout, [&] {
+        if (auto* viewer = qobject_cast<TEditor*>(QApplication::activeModalWidget())) {
+            viewerWatch.stop();
+            listText = viewer->Text();
+            windowsShownDuringTheRun = form->isVisible() && pluginWindow.isVisible();
+            viewer->close();
+        }
+    });
+    WhenModal([&viewerWatch](QWidget* listDialog) {
+        viewerWatch.start();
+        QTest::mouseClick(listDialog->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        QTest::mouseClick(listDialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->findChild<QPushButton*>("Button7"), Qt::LeftButton);
+    EXPECT_TRUE(windowsShownDuringTheRun);
+
+    std::vector<std::string> expected = {"PLUGIN9.DLL|_InformPassword|" + shown};
+    std::istringstream lines(listText);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        expected.push_back("PLUGIN9.DLL|_InformPassword|" + line.substr(0, line.size() - 1));
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(TakeCalls(true), expected);
+    for (const std::string& call : expected) {
+        const std::string password = call.substr(call.rfind('|') + 1);
+        ASSERT_EQ(password.size(), 5u) << password;
+        EXPECT_EQ(password[0], '\xDF');
+        for (const char umlaut : {password[1], password[2]}) {
+            EXPECT_NE(std::string("\xC4\xD6\xDC\xE4\xF6\xFC").find(umlaut), std::string::npos) << password;
+        }
+        EXPECT_EQ(password[3], '-');
+    }
 }
 
 TForm1* closingForm = nullptr;

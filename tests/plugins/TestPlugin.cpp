@@ -4,6 +4,7 @@
 //   TEST_PLUGIN_LIFE       _DoCreate, _DoFirstActivate, _DoCanClose
 //   TEST_PLUGIN_CLOSE      _DoClose
 //   TEST_PLUGIN_MENU       _GetDLLMenu, _DoMenuClick
+//   TEST_PLUGIN_PASSWORD   _InformPassword
 //   TEST_PLUGIN_LIST       the four text entry points and _DoShowAbout
 //   TEST_PLUGIN_THROWS     every entry point throws after logging
 //   TEST_PLUGIN_OVERLONG   the texts fill their buffers past the size told,
@@ -145,6 +146,12 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _GetDLLMenu(char* caption, char* h
 }
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, const char* settingsPath) {
     Log("_DoMenuClick", "|" + Pointer(mainWindow) + "|" + settingsPath);
+}
+#endif
+
+#ifdef TEST_PLUGIN_PASSWORD
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPassword(const char* password) {
+    Log("_InformPassword", std::string("|") + password);
 }
 #endif
 
