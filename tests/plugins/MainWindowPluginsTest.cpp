@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "ProcessRunner.h"
 #include "TempDir.h"
 #include "TestPlugins.h"
+#include "app/ProgramSettings.h"
 #include "app/QtText.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
@@ -222,6 +224,32 @@ TEST_F(MainWindowPluginsTest, EveryPasswordMadeReachesThePlugInsAloneInWindows12
         }
         EXPECT_EQ(password[3], '-');
     }
+}
+
+TEST_F(MainWindowPluginsTest, TheCloseWritesTheSettingsBeforeDoCloseAndNothingAfter) {
+    Install("PLUGIN3.DLL", "PLUGIN3.DLL");  // _DoClose alone
+    Open();
+    form->show();
+    form->findChild<QSpinBox*>("UpDown1")->setValue(9);
+    // What a plug-in writes while the window runs: a key of the main window's
+    // and a section of its own.
+    const std::string ownSection = "[MeinPlugIn]\r\nZaehler = 7 ; eigene Notiz\r\n";
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nMin=42\r\n" + ownSection);
+    const std::string atClose = logDir.File("at-close.ini");
+    setenv("VELKORAN_TEST_PLUGIN_SETTINGS_COPY", atClose.c_str(), 1);
+    setenv("VELKORAN_TEST_PLUGIN_SETTINGS_WRITE", "[Einstellungen]\r\nMin=33\r\n", 1);
+    form->close();
+    unsetenv("VELKORAN_TEST_PLUGIN_SETTINGS_COPY");
+    unsetenv("VELKORAN_TEST_PLUGIN_SETTINGS_WRITE");
+    ASSERT_FALSE(form->isVisible());
+
+    // At _DoClose the window's value had replaced the plug-in's, and its own section stood unchanged.
+    const std::string seen = ReadBytes(atClose);
+    EXPECT_EQ(seen.rfind("[Einstellungen]\r\nMin=9\r\n", 0), 0u) << seen;
+    EXPECT_NE(seen.find(ownSection), std::string::npos) << seen;
+    // What the plug-in wrote at _DoClose is what the next start reads.
+    EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nMin=33\r\n");
+    EXPECT_EQ(ReadMainWindowSettings(SettingsFile).minimum, 33);
 }
 
 TForm1* closingForm = nullptr;

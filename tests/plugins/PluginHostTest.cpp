@@ -198,6 +198,37 @@ TEST_F(PluginHostTest, LoadsInNameOrderWithCaseIgnored) {
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"PLUGIN.DLL", "plugin1.dll", "Plugin10.dll", "PLUGIN2.DLL"}));
 }
 
+TEST_F(PluginHostTest, NameOrderComparesBytesWithAsciiLettersUpperCased) {
+    // "." before the digits, the digits before the letters, "_" after them,
+    // bytes above 127 last; names equal but for case go by their bytes.
+    const std::vector<std::string> order = {
+        "PLUGIN.DLL", "PLUGIN1.DLL", "plugin1.dll", "PLUGIN10.DLL", "plugin2.dll", "PLUGINa.DLL",
+        "PLUGINZ9.DLL", "PLUGIN_.DLL", "PLUGIN\xC3\x84.DLL", "PLUGIN\xC3\xA4.DLL"};
+    for (const char* name : {"PLUGIN\xC3\xA4.DLL", "PLUGIN_.DLL", "plugin2.dll", "PLUGIN10.DLL", "PLUGINZ9.DLL",
+                             "plugin1.dll", "PLUGIN\xC3\x84.DLL", "PLUGINa.DLL", "PLUGIN1.DLL", "PLUGIN.DLL"}) {
+        Install("PLUGIN3.DLL", name);
+    }
+    LoadPlugins();
+    EXPECT_EQ(Loaded(), order);
+}
+
+TEST_F(PluginHostTest, OnlyLibrariesThatLoadCountTowardTheHundred) {
+    // Three files that are no libraries come first in name order.
+    for (const char* name : {"PLUGIN.DLL", "PLUGIN0.DLL", "PLUGIN0A.DLL"}) WriteBytes(programDir.File(name), "Kein PlugIn");
+    for (int i = 0; i < 100; ++i) Install("PLUGIN3.DLL", (i < 10 ? "PLUGIN0" : "PLUGIN") + std::to_string(i) + ".DLL");
+    Install("PLUGIN3.DLL", "PLUGIN_.DLL");  // the hundred and first library, last in name order
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 100);
+    const std::vector<std::string> loaded = Loaded();
+    EXPECT_EQ(loaded.front(), "PLUGIN00.DLL");
+    EXPECT_EQ(loaded.back(), "PLUGIN99.DLL");
+    // The one after the hundredth is neither loaded nor named.
+    const std::string reason = ": Die Datei ist keine vollständige Bibliothek für dieses System";
+    EXPECT_EQ(Skipped(), (std::vector<std::string>{programDir.File("PLUGIN.DLL") + reason,
+                                                   programDir.File("PLUGIN0.DLL") + reason,
+                                                   programDir.File("PLUGIN0A.DLL") + reason}));
+}
+
 TEST_F(PluginHostTest, NeverLoadsFromTheCurrentDirectory) {
     TempDir elsewhere;
     InstallTestPlugin("PLUGIN1.DLL", elsewhere.Path(), "PLUGIN1.DLL");

@@ -22,6 +22,8 @@
 // name ("PLUGIN1.DLL=0,PLUGIN2.DLL=1"), 1 when it says nothing.
 // _GetDLLMenu writes the caption and the hint that VELKORAN_TEST_PLUGIN_CAPTION
 // and VELKORAN_TEST_PLUGIN_HINT hold, when they are set.
+// _DoClose copies the settings file to the file VELKORAN_TEST_PLUGIN_SETTINGS_COPY
+// names, then writes VELKORAN_TEST_PLUGIN_SETTINGS_WRITE over it, each when set.
 // The texts written carry the file name, so copies of one build differ.
 
 #include <dlfcn.h>
@@ -127,8 +129,29 @@ VELKORAN_PLUGIN_API uint8_t VELKORAN_PLUGIN_CALL _DoCanClose(void* mainWindow, i
 #endif
 
 #ifdef TEST_PLUGIN_CLOSE
+namespace {
+std::string FileBytes(const char* path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+void WriteFileBytes(const char* path, const std::string& bytes) {
+    if (std::FILE* file = std::fopen(path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+}  // namespace
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoClose(void* mainWindow, int32_t zero, const char* settingsPath) {
     Log("_DoClose", LifeArguments(mainWindow, zero, settingsPath));
+    if (const char* copy = std::getenv("VELKORAN_TEST_PLUGIN_SETTINGS_COPY")) {
+        WriteFileBytes(copy, FileBytes(settingsPath));
+    }
+    if (const char* text = std::getenv("VELKORAN_TEST_PLUGIN_SETTINGS_WRITE")) WriteFileBytes(settingsPath, text);
 }
 #endif
 
