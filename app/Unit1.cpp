@@ -347,6 +347,9 @@ void TForm1::Button2Click() {
         return;
     }
     ui->Passwort->setText(FromProgramText(BuildPassword(request)));
+    // The field's text, as the user sees and copies it.
+    const std::string password = ToProgramText(ui->Passwort->text());
+    CallPlugins("_InformPassword", password.c_str());
 }
 
 void TForm1::Button1Click() {

@@ -126,6 +126,7 @@ ListRunResult RunPasswordList(const ListRunParams& params, const ListRunHooks& h
                 return result;
             }
             hooks.appendLine(label.Current() + candidate + "\r\n");
+            if (hooks.passwordAccepted) hooks.passwordAccepted(candidate);
             label.Advance();
             history.push_back(candidate);
             ++result.accepted;

@@ -93,6 +93,8 @@ struct ListRunParams {
 // What the run asks of its front end. Only appendLine is required.
 struct ListRunHooks {
     std::function<void(const std::string& line)> appendLine;  // label + password + CR LF
+    // The password of the line just appended, alone.
+    std::function<void(const std::string& password)> passwordAccepted;
     // The event loop's turn, after every candidate and every accepted line.
     std::function<void()> processEvents;
     std::function<bool()> cancelRequested;

@@ -29,15 +29,34 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// A file system text (UTF-8 here) as the program's Windows-1252 text; the
-// bytes as they are when the code page cannot hold it.
-std::string ProgramTextOfPath(const std::string& path) {
+// A file path (UTF-8 here) as a plug-in receives it: its Windows-1252 text,
+// or empty when the code page cannot write it exactly (a character it lacks,
+// bytes that are no UTF-8). Never the raw bytes: a plug-in could not tell
+// them from Windows-1252 and would open another file than the one meant.
+std::string PluginPathText(const std::string& path) {
 #ifdef _WIN32
     return path;  // the ANSI code page already
 #else
     std::string text;
-    return cp1252::FromUtf8(path, text) ? text : path;
+    if (!cp1252::FromUtf8(path, text) || cp1252::ToUtf8(text) != path) return {};
+    return text;
 #endif
+}
+
+// A menu text on one line: the hint shows where one line fits. A line break
+// (CR, LF or CR LF) becomes one blank.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += ' ';
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
 }
 
 // The text in a buffer, at most `limit` characters whether or not the
@@ -207,8 +226,8 @@ bool PluginMenuTexts(dynlib::Handle library, std::string& caption, std::string& 
     char captionBuffer[2 * kPluginMenuBufferSize] = {};
     char hintBuffer[2 * kPluginMenuBufferSize] = {};
     CallPluginEntry(library, "_GetDLLMenu", captionBuffer, hintBuffer);
-    caption = TextIn(captionBuffer, kPluginMenuBufferSize - 1);
-    hint = TextIn(hintBuffer, kPluginMenuBufferSize - 1);
+    caption = OneLine(TextIn(captionBuffer, kPluginMenuBufferSize - 1));
+    hint = OneLine(TextIn(hintBuffer, kPluginMenuBufferSize - 1));
     return true;
 }
 
@@ -221,7 +240,7 @@ std::string PluginText(dynlib::Handle library, const char* entry) {
 std::string PluginFilePath(dynlib::Handle library) {
     const std::string path = dynlib::PathOf(library);
     if (path.empty()) return "?";
-    return ProgramTextOfPath(path).substr(0, kPluginTextBufferSize - 2);
+    return PluginPathText(path).substr(0, kPluginTextBufferSize - 2);
 }
 
 namespace plugin_detail {
@@ -247,9 +266,11 @@ void ReportException(dynlib::Handle library, const char* entry, const char* what
 const char* PluginSettingsPath() {
     static std::string source;
     static std::string converted;
-    if (converted.empty() || source != SettingsFile) {
+    static bool formed = false;
+    if (!formed || source != SettingsFile) {
         source = SettingsFile;
-        converted = ProgramTextOfPath(SettingsFile);
+        converted = PluginPathText(SettingsFile);
+        formed = true;
     }
     return converted.c_str();
 }

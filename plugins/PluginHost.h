@@ -121,9 +121,10 @@ bool PluginCallInProgress();
 // size minus the terminator is read back, whatever the plug-in wrote.
 
 // Calls "_GetDLLMenu" with two buffers preset to empty texts and reads back
-// the caption and the hint, each at most 499 characters. Returns whether
-// the library exports the entry point (the texts are then set, also when
-// the call threw); `caption` and `hint` are left alone when it does not.
+// the caption and the hint, each at most 499 characters and one line: a line
+// break the plug-in wrote (CR, LF or CR LF) becomes one blank. Returns
+// whether the library exports the entry point (the texts are then set, also
+// when the call threw); `caption` and `hint` are left alone when it does not.
 bool PluginMenuTexts(dynlib::Handle library, std::string& caption, std::string& hint);
 
 // Calls one of "_DoIdentName", "_DoIdentVersion", "_DoDesignedFor",
@@ -131,11 +132,18 @@ bool PluginMenuTexts(dynlib::Handle library, std::string& caption, std::string& 
 // the call, at most 999 characters: "?" when the entry point is missing.
 std::string PluginText(dynlib::Handle library, const char* entry);
 
-// The library's full file path, at most 998 characters (what a buffer of
-// 999 holds); "?" when the system cannot tell.
+// A path that crosses to a plug-in is Windows-1252 text that names the very
+// file, or empty: when the code page cannot write the path exactly (a
+// character it lacks, such as a Cyrillic letter, or bytes that are no
+// UTF-8), the plug-in gets "" and so no path at all, never bytes it would
+// take for another name.
+
+// The library's full file path by that rule, at most 998 characters (what a
+// buffer of 999 holds); "?" when the system cannot tell. The plug-in list
+// shows a path this gives as "" in full itself: it never reaches a plug-in.
 std::string PluginFilePath(dynlib::Handle library);
 
-// The settings path handed to plug-ins: SettingsFile in Windows-1252. The
+// The settings path handed to plug-ins: SettingsFile by that rule. The
 // pointer stays valid until SettingsFile changes, that is for the whole run.
 const char* PluginSettingsPath();
 

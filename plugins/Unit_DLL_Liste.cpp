@@ -1,6 +1,7 @@
 #include "plugins/Unit_DLL_Liste.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -153,6 +154,12 @@ void TDLLList::FillList() {
             std::string text;
             if (c == 2) {
                 text = PluginFilePath(library);
+                // A path the code page cannot write is the window's to show, in full.
+                if (text.empty()) {
+                    const QString path = QFile::decodeName(dynlib::PathOf(library).c_str());
+                    grid->setItem(i, c, new QTableWidgetItem(path.left(int(kPluginTextBufferSize) - 2)));
+                    continue;
+                }
             } else if (c == kDLLListAboutColumn) {
                 // Never seen, painted over: it tells which about box the cell opens.
                 text = PluginExports(library, "_DoShowAbout") ? std::to_string(i) : "-1";

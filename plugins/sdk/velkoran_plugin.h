@@ -6,7 +6,15 @@
  * ignored: PLUGIN.DLL, PLUGIN7.DLL, plugin12.dll - that lies in the
  * directory of the program's executable. Velkoran looks there (never in the
  * current directory) when its main window is created, loads every match by
- * its full path in name order (case ignored), and loads at most 100.
+ * its full path in name order, and loads at most 100. Name order: the names'
+ * bytes compared with the ASCII letters a-z taken as A-Z (nothing else
+ * folded), so "." comes before the digits, the digits before the letters,
+ * "_" after the letters, and bytes above 127 last (PLUGIN.DLL, PLUGIN1.DLL,
+ * PLUGIN10.DLL, PLUGIN2.DLL, PLUGINA.DLL, PLUGIN_.DLL); two names that differ
+ * only in case go by their bytes (PLUGIN1.DLL before plugin1.dll). Only
+ * libraries that load count toward the 100: a file skipped or failing to
+ * load takes no place, and once 100 are loaded the rest are neither loaded
+ * nor named.
  *
  * Every entry point below is optional: the host looks each one up by its
  * exact name, underscore included, every time it calls it, and skips a
@@ -19,6 +27,20 @@
  * Texts: every text the host passes and every text a plug-in writes is a
  * zero-terminated string of 8-bit characters in the Windows-1252 code page
  * (the umlauts are single bytes: 0xE4 for a-umlaut, and so on).
+ *
+ * How long they live: a buffer the host hands over (_GetDLLMenu, the four
+ * list texts) and the password of _InformPassword are valid only during the
+ * call; the host reads a buffer back as soon as the call returns. The inform
+ * texts ("Velkoran", "VELKORAN", "1.1") are constants of the program and the
+ * settings path is one buffer for the whole run: their pointers stay valid
+ * until the library is unloaded after _DoClose.
+ *
+ * The settings path: the full path of VELKORAN.INI in Windows-1252, or the
+ * empty text "" when the path holds a character Windows-1252 lacks (a folder
+ * named with Cyrillic letters, say) or bytes that are no UTF-8. Then the
+ * plug-in has no settings path and keeps its state elsewhere; the host never
+ * hands over bytes in another encoding. The same pointer and text come with
+ * every call of one run.
  *
  * Order of the calls, all on the program's one user-interface thread, each
  * finished before the host goes on:
@@ -34,10 +56,12 @@
  *   3. While the program runs: _DoMenuClick when the user picks the
  *      plug-in's menu entry; the four text entry points each time the list
  *      "Installierte PlugIns..." opens; _DoShowAbout when the user clicks
- *      the plug-in's "About" cell in that list.
+ *      the plug-in's "About" cell in that list; _InformPassword for each
+ *      password the main window shows and each one a list run accepts.
  *   4. Each time the main window is asked to close: _DoCanClose, in load
  *      order, until the first plug-in that answers 0.
- *   5. When the main window closes: _DoClose, then the library is unloaded.
+ *   5. When the main window closes: the program writes its settings to
+ *      VELKORAN.INI, then _DoClose, then the library is unloaded.
  *
  * A plug-in that keeps the main window's address must forget it in
  * _DoClose; after _DoClose the library is unloaded, so nothing of it (a
@@ -143,10 +167,12 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformStrengthQuery(VelkoranStren
 /* --- The menu entry (start-up, after the inform calls). ----------------- */
 
 /* The plug-in's entry in the main window's popup menu under "PlugIns": the
-   caption ("&" marks the access key) and the hint, each at most 499
-   characters and a zero into its 500-byte buffer. Both buffers hold empty
-   texts when the call begins. Export this only when the plug-in wants an
-   entry; the entry is created whenever it is exported. */
+   caption ("&" marks the access key; "&&" shows one "&") and the hint (shown
+   as the entry's tool tip), each one line of at most 499 characters and a
+   zero in its 500-byte buffer; a line break (CR, LF or CR LF) shows as one
+   blank. Both buffers hold empty texts when the call begins and are valid
+   only during the call. Export this only when the plug-in wants an entry;
+   the entry is created whenever it is exported. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _GetDLLMenu(char* caption, char* hint);
 
 /* The user picked the plug-in's entry. */
@@ -155,7 +181,8 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, con
 /* --- The main window's life. -------------------------------------------
    mainWindow: the address of the main window object (see the README for
    what a plug-in may do with it); zero: always 0; settingsPath: the full
-   path of VELKORAN.INI in Windows-1252, valid for the whole run. */
+   path of VELKORAN.INI in Windows-1252, or "" when that code page cannot
+   write it (see above), valid for the whole run. */
 
 /* End of the main window's creation, after the menu has been built. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoCreate(void* mainWindow, int32_t zero, const char* settingsPath);
@@ -170,14 +197,19 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoFirstActivate(void* mainWindow,
    that throws counts as agreeing. */
 VELKORAN_PLUGIN_API uint8_t VELKORAN_PLUGIN_CALL _DoCanClose(void* mainWindow, int32_t zero, const char* settingsPath);
 
-/* The main window closes; the library is unloaded right after. */
+/* The main window closes; the library is unloaded right after. The program
+   has written its settings to VELKORAN.INI just before this call and writes
+   nothing after it: a main-window key a plug-in writes here stays, one it
+   writes earlier is overwritten by the close's write. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoClose(void* mainWindow, int32_t zero, const char* settingsPath);
 
 /* --- The plug-in list "Installierte PlugIns..." (each time it opens). ----
    Each buffer holds "?" when the call begins and takes at most 999
    characters and a zero. A missing entry point shows "?". */
 
-/* Column "Identifikation": the plug-in's name. */
+/* Column "Identifikation": the plug-in's name. (Column "Dateiname" is the
+   library's full path, which the program fills itself; column "Info" is the
+   "About" cell of _DoShowAbout.) */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentName(char* text);
 
 /* Column "V.": the plug-in's version. */
@@ -192,5 +224,19 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text);
 /* The user clicked the plug-in's "About" cell; without this entry point the
    cell is greyed out. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* settingsPath);
+
+/* --- The passwords the program makes (optional). ----------------------- */
+
+/* One password the program has just made: the main window calls this with
+   each password it puts into its field ("Passwort erzeugen"), right after
+   the field shows it; a list run calls it with each password it accepts,
+   right after the line has been added to the list, in the list's order (not
+   with candidates the difference rule throws away). The text is the
+   password alone, without label or line end, in Windows-1252, and valid
+   only during the call: a plug-in that needs it later copies it (the
+   program keeps no copy for it either). During a list run every call holds
+   the run up, so return quickly. A plug-in without this entry point is not
+   affected. */
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPassword(const char* password);
 
 #endif /* VELKORAN_PLUGIN_H */

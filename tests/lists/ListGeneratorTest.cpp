@@ -57,6 +57,7 @@ PasswordRequest Options(CharClassFlags flags, int min, int max) {
 // of turns (one after every candidate, one more after every accepted line).
 struct Recorder {
     std::vector<std::string> lines;
+    std::vector<std::string> passwords;
     std::vector<std::string> progress;
     long long turns = 0;
     long long cancelAfterTurns = -1;
@@ -64,6 +65,11 @@ struct Recorder {
     ListRunHooks Hooks() {
         ListRunHooks hooks;
         hooks.appendLine = [this](const std::string& line) { lines.push_back(line); };
+        hooks.passwordAccepted = [this](const std::string& password) {
+            // Right after its own line, before anything else of the run.
+            EXPECT_EQ(passwords.size() + 1, lines.size());
+            passwords.push_back(password);
+        };
         hooks.processEvents = [this] { ++turns; };
         hooks.cancelRequested = [this] { return cancelAfterTurns >= 0 && turns >= cancelAfterTurns; };
         hooks.progress = [this](int accepted, int count, int percent) {
@@ -266,6 +272,48 @@ TEST_F(ListGeneratorTest, AcceptedPasswordsKeepTheDifferenceRule) {
         for (std::size_t back = 1; back <= 5 && back <= i; ++back) {
             ASSERT_GE(CountDifferences(recorder.lines[i], recorder.lines[i - back]), 2) << i << " vs " << i - back;
         }
+    }
+}
+
+TEST_F(ListGeneratorTest, EachAcceptedPasswordIsHandedOverAloneAfterItsLine) {
+    struct AcceptedCase {
+        const char* name;
+        PasswordRequest request;
+        int count;
+        int window;
+        int minDifferences;
+        ListLabel label;
+        long long cancelAfterTurns;
+        ListRunOutcome outcome;
+    };
+    const AcceptedCase cases[] = {
+        {"numbered, candidates thrown away", Options(kDigits, 3, 3), 20, 5, 2, {ListLabelKind::Numbered, 7, 3}, -1,
+         ListRunOutcome::Complete},
+        {"weekdays, umlauts", Pattern("\\16\\16-\\02"), 20, 0, 0, {ListLabelKind::Weekday, 6, 1}, -1,
+         ListRunOutcome::Complete},
+        // Two letters that differ in both places from all before: 26 at most.
+        {"no label, cancelled", Pattern("\\01\\01"), 30, 30, 2, {}, 4000, ListRunOutcome::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        recorder.cancelAfterTurns = c.cancelAfterTurns;
+        ListRunParams params;
+        params.request = c.request;
+        params.count = c.count;
+        params.window = c.window;
+        params.minDifferences = c.minDifferences;
+        params.label = c.label;
+        const ListRunResult result = RunPasswordList(params, recorder.Hooks());
+        EXPECT_EQ(result.outcome, c.outcome);
+        ASSERT_GT(result.accepted, 0);
+        ASSERT_EQ(recorder.passwords.size(), static_cast<std::size_t>(result.accepted));
+        ASSERT_EQ(recorder.lines.size(), recorder.passwords.size());
+        const std::vector<std::string> labels = Labels(c.label, result.accepted);
+        for (std::size_t i = 0; i < recorder.lines.size(); ++i) {
+            EXPECT_EQ(recorder.lines[i], labels[i] + recorder.passwords[i] + "\r\n") << i;
+        }
+        if (c.minDifferences > 0) EXPECT_GT(result.attempts, result.accepted);  // the thrown away are not handed over
     }
 }
 

@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -21,14 +24,18 @@
 #include "CodeTableBytes.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "KeyTyping.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
 #include "TestPlugins.h"
+#include "app/ProgramSettings.h"
+#include "qt/QtText.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
+#include "lists/Unit13.h"
 #include "plugins/PluginHost.h"
 
 namespace {
@@ -161,6 +168,88 @@ TEST_F(MainWindowPluginsTest, NoDllOfOneLoadsNothingYetTheSplashShowsEveryStage)
     form->close();  // nobody is asked, so nobody refuses
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(MainWindowPluginsTest, EveryPasswordMadeReachesThePlugInsAloneInWindows1252InOrder) {
+    Install("PLUGIN9.DLL", "PLUGIN9.DLL");  // _InformPassword alone
+    // "ß", two umlauts, "-", a digit: five bytes in Windows-1252, eight in UTF-8.
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nOption=0\r\nMuster=\xDF\\16\\16-\\02\r\n"
+                             "[Listen]\r\nAnzahl=3\r\nVergleich=0\r\nUnterschiede=0\r\n");
+    Open();
+    ASSERT_EQ(LoadCodeTable(), 0);  // as the window's first activation does
+    form->show();
+    QWidget pluginWindow(form.get(), Qt::Window);  // a plug-in's window over the main window
+    pluginWindow.show();
+    TakeCalls();
+
+    QTest::mouseClick(form->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    const std::string shown = ToProgramText(form->findChild<QLineEdit*>("Passwort")->text());
+
+    // "Passwortliste..." runs a list of three and closes the viewer and the dialog.
+    std::string listText;
+    bool windowsShownDuringTheRun = false;
+    QTimer viewerWatch;
+    viewerWatch.setInterval(10);
+    QObject::connect(&viewerWatch, &QTimer::timeout, [&] {
+        if (auto* viewer = qobject_cast<TEditor*>(QApplication::activeModalWidget())) {
+            viewerWatch.stop();
+            listText = viewer->Text();
+            windowsShownDuringTheRun = form->isVisible() && pluginWindow.isVisible();
+            viewer->close();
+        }
+    });
+    WhenModal([&viewerWatch](QWidget* listDialog) {
+        viewerWatch.start();
+        QTest::mouseClick(listDialog->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        QTest::mouseClick(listDialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->findChild<QPushButton*>("Button7"), Qt::LeftButton);
+    EXPECT_TRUE(windowsShownDuringTheRun);
+
+    std::vector<std::string> expected = {"PLUGIN9.DLL|_InformPassword|" + shown};
+    std::istringstream lines(listText);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        expected.push_back("PLUGIN9.DLL|_InformPassword|" + line.substr(0, line.size() - 1));
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(TakeCalls(true), expected);
+    for (const std::string& call : expected) {
+        const std::string password = call.substr(call.rfind('|') + 1);
+        ASSERT_EQ(password.size(), 5u) << password;
+        EXPECT_EQ(password[0], '\xDF');
+        for (const char umlaut : {password[1], password[2]}) {
+            EXPECT_NE(std::string("\xC4\xD6\xDC\xE4\xF6\xFC").find(umlaut), std::string::npos) << password;
+        }
+        EXPECT_EQ(password[3], '-');
+    }
+}
+
+TEST_F(MainWindowPluginsTest, TheCloseWritesTheSettingsBeforeDoCloseAndNothingAfter) {
+    Install("PLUGIN3.DLL", "PLUGIN3.DLL");  // _DoClose alone
+    Open();
+    form->show();
+    form->findChild<QSpinBox*>("UpDown1")->setValue(9);
+    // What a plug-in writes while the window runs: a key of the main window's
+    // and a section of its own.
+    const std::string ownSection = "[MeinPlugIn]\r\nZaehler = 7 ; eigene Notiz\r\n";
+    WriteBytes(SettingsFile, "[Einstellungen]\r\nMin=42\r\n" + ownSection);
+    const std::string atClose = logDir.File("at-close.ini");
+    setenv("VELKORAN_TEST_PLUGIN_SETTINGS_COPY", atClose.c_str(), 1);
+    setenv("VELKORAN_TEST_PLUGIN_SETTINGS_WRITE", "[Einstellungen]\r\nMin=33\r\n", 1);
+    form->close();
+    unsetenv("VELKORAN_TEST_PLUGIN_SETTINGS_COPY");
+    unsetenv("VELKORAN_TEST_PLUGIN_SETTINGS_WRITE");
+    ASSERT_FALSE(form->isVisible());
+
+    // At _DoClose the window's value had replaced the plug-in's, and its own section stood unchanged.
+    const std::string seen = ReadBytes(atClose);
+    EXPECT_EQ(seen.rfind("[Einstellungen]\r\nMin=9\r\n", 0), 0u) << seen;
+    EXPECT_NE(seen.find(ownSection), std::string::npos) << seen;
+    // What the plug-in wrote at _DoClose is what the next start reads.
+    EXPECT_EQ(ReadBytes(SettingsFile), "[Einstellungen]\r\nMin=33\r\n");
+    EXPECT_EQ(ReadMainWindowSettings(SettingsFile).minimum, 33);
 }
 
 TForm1* closingForm = nullptr;

@@ -198,6 +198,37 @@ TEST_F(PluginHostTest, LoadsInNameOrderWithCaseIgnored) {
     EXPECT_EQ(Loaded(), (std::vector<std::string>{"PLUGIN.DLL", "plugin1.dll", "Plugin10.dll", "PLUGIN2.DLL"}));
 }
 
+TEST_F(PluginHostTest, NameOrderComparesBytesWithAsciiLettersUpperCased) {
+    // "." before the digits, the digits before the letters, "_" after them,
+    // bytes above 127 last; names equal but for case go by their bytes.
+    const std::vector<std::string> order = {
+        "PLUGIN.DLL", "PLUGIN1.DLL", "plugin1.dll", "PLUGIN10.DLL", "plugin2.dll", "PLUGINa.DLL",
+        "PLUGINZ9.DLL", "PLUGIN_.DLL", "PLUGIN\xC3\x84.DLL", "PLUGIN\xC3\xA4.DLL"};
+    for (const char* name : {"PLUGIN\xC3\xA4.DLL", "PLUGIN_.DLL", "plugin2.dll", "PLUGIN10.DLL", "PLUGINZ9.DLL",
+                             "plugin1.dll", "PLUGIN\xC3\x84.DLL", "PLUGINa.DLL", "PLUGIN1.DLL", "PLUGIN.DLL"}) {
+        Install("PLUGIN3.DLL", name);
+    }
+    LoadPlugins();
+    EXPECT_EQ(Loaded(), order);
+}
+
+TEST_F(PluginHostTest, OnlyLibrariesThatLoadCountTowardTheHundred) {
+    // Three files that are no libraries come first in name order.
+    for (const char* name : {"PLUGIN.DLL", "PLUGIN0.DLL", "PLUGIN0A.DLL"}) WriteBytes(programDir.File(name), "Kein PlugIn");
+    for (int i = 0; i < 100; ++i) Install("PLUGIN3.DLL", (i < 10 ? "PLUGIN0" : "PLUGIN") + std::to_string(i) + ".DLL");
+    Install("PLUGIN3.DLL", "PLUGIN_.DLL");  // the hundred and first library, last in name order
+    LoadPlugins();
+    ASSERT_EQ(PluginTable.count, 100);
+    const std::vector<std::string> loaded = Loaded();
+    EXPECT_EQ(loaded.front(), "PLUGIN00.DLL");
+    EXPECT_EQ(loaded.back(), "PLUGIN99.DLL");
+    // The one after the hundredth is neither loaded nor named.
+    const std::string reason = ": Die Datei ist keine vollständige Bibliothek für dieses System";
+    EXPECT_EQ(Skipped(), (std::vector<std::string>{programDir.File("PLUGIN.DLL") + reason,
+                                                   programDir.File("PLUGIN0.DLL") + reason,
+                                                   programDir.File("PLUGIN0A.DLL") + reason}));
+}
+
 TEST_F(PluginHostTest, NeverLoadsFromTheCurrentDirectory) {
     TempDir elsewhere;
     InstallTestPlugin("PLUGIN1.DLL", elsewhere.Path(), "PLUGIN1.DLL");
@@ -568,6 +599,69 @@ TEST_F(PluginHostTest, ArgumentsReachThePluginAsTheInterfaceTypes) {
                            Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
                            Call("PLUGIN1.DLL", "_DoCreate", "|" + PointerText(nullptr) + "|0|" + SettingsFile),
                        }));
+}
+
+TEST_F(PluginHostTest, MenuTextsAreOneLineEach) {
+    struct MenuTextCase {
+        const char* name;
+        const char* written;
+        const char* read;
+    };
+    const MenuTextCase cases[] = {
+        {"one line", "Suchen && Ersetzen", "Suchen && Ersetzen"},
+        {"LF", "Zeile 1\nZeile 2", "Zeile 1 Zeile 2"},
+        {"CR LF", "Zeile 1\r\nZeile 2", "Zeile 1 Zeile 2"},
+        {"CR", "Zeile 1\rZeile 2", "Zeile 1 Zeile 2"},
+        {"LF CR and a blank line", "a\n\rb\r\n\r\nc\n", "a  b  c "},
+    };
+    Install("PLUGIN1.DLL", "PLUGIN1.DLL");
+    LoadPlugins();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("VELKORAN_TEST_PLUGIN_CAPTION", c.written, 1);
+        setenv("VELKORAN_TEST_PLUGIN_HINT", c.written, 1);
+        std::string caption, hint;
+        ASSERT_TRUE(PluginMenuTexts(PluginTable.handles[0], caption, hint));
+        EXPECT_EQ(caption, c.read);
+        EXPECT_EQ(hint, c.read);
+    }
+    unsetenv("VELKORAN_TEST_PLUGIN_CAPTION");
+    unsetenv("VELKORAN_TEST_PLUGIN_HINT");
+}
+
+TEST_F(PluginHostTest, APathWindows1252CannotWriteReachesPluginsEmpty) {
+    struct FolderCase {
+        const char* name;
+        const char* folder;    // as the file system spells it, UTF-8 or not
+        const char* received;  // the folder in the path a plug-in receives; null: no path at all
+    };
+    const FolderCase cases[] = {
+        {"ASCII", "prog", "prog"},
+        {"umlaut", "pr\xC3\xB6g", "pr\xF6g"},
+        {"euro sign", "prog-\xE2\x82\xAC", "prog-\x80"},
+        {"Cyrillic letter", "prog-\xD0\xB6\xC3\xA4", nullptr},
+        {"combining diaeresis", "pro\xCC\x88g", nullptr},
+        {"no UTF-8", "prog-\xF6", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = programDir.File(c.folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        SetProgramDirectory(folder);
+        ASSERT_EQ(SettingsFile, folder + "/VELKORAN.INI");
+        InstallTestPlugin("PLUGIN1.DLL", folder, "PLUGIN1.DLL");
+        LoadPlugins();
+        ASSERT_EQ(PluginTable.count, 1);
+        const std::string received = c.received ? programDir.Path() + "/" + c.received + "/" : "";
+        const std::string settingsPath = c.received ? received + "VELKORAN.INI" : "";
+        EXPECT_EQ(std::string(PluginSettingsPath()), settingsPath);
+        EXPECT_EQ(PluginFilePath(PluginTable.handles[0]), c.received ? received + "PLUGIN1.DLL" : "");
+        CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath());
+        EXPECT_EQ(Calls(), std::vector<std::string>{Call("PLUGIN1.DLL", "_DoMenuClick",
+                                                         "|" + PointerText(mainWindow) + "|" + settingsPath)});
+        UnloadPlugins();
+        ClearCalls();
+    }
 }
 
 TEST_F(PluginHostTest, PathsReachPluginsInWindows1252) {

@@ -4,6 +4,7 @@
 //   TEST_PLUGIN_LIFE       _DoCreate, _DoFirstActivate, _DoCanClose
 //   TEST_PLUGIN_CLOSE      _DoClose
 //   TEST_PLUGIN_MENU       _GetDLLMenu, _DoMenuClick
+//   TEST_PLUGIN_PASSWORD   _InformPassword
 //   TEST_PLUGIN_LIST       the four text entry points and _DoShowAbout
 //   TEST_PLUGIN_THROWS     every entry point throws after logging
 //   TEST_PLUGIN_OVERLONG   the texts fill their buffers past the size told,
@@ -19,6 +20,10 @@
 // separated by "|". Buffers are logged with what they held when the call began.
 // _DoCanClose answers what VELKORAN_TEST_PLUGIN_CANCLOSE says for the file
 // name ("PLUGIN1.DLL=0,PLUGIN2.DLL=1"), 1 when it says nothing.
+// _GetDLLMenu writes the caption and the hint that VELKORAN_TEST_PLUGIN_CAPTION
+// and VELKORAN_TEST_PLUGIN_HINT hold, when they are set.
+// _DoClose copies the settings file to the file VELKORAN_TEST_PLUGIN_SETTINGS_COPY
+// names, then writes VELKORAN_TEST_PLUGIN_SETTINGS_WRITE over it, each when set.
 // The texts written carry the file name, so copies of one build differ.
 
 #include <dlfcn.h>
@@ -124,19 +129,52 @@ VELKORAN_PLUGIN_API uint8_t VELKORAN_PLUGIN_CALL _DoCanClose(void* mainWindow, i
 #endif
 
 #ifdef TEST_PLUGIN_CLOSE
+namespace {
+std::string FileBytes(const char* path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+void WriteFileBytes(const char* path, const std::string& bytes) {
+    if (std::FILE* file = std::fopen(path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+}  // namespace
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoClose(void* mainWindow, int32_t zero, const char* settingsPath) {
     Log("_DoClose", LifeArguments(mainWindow, zero, settingsPath));
+    if (const char* copy = std::getenv("VELKORAN_TEST_PLUGIN_SETTINGS_COPY")) {
+        WriteFileBytes(copy, FileBytes(settingsPath));
+    }
+    if (const char* text = std::getenv("VELKORAN_TEST_PLUGIN_SETTINGS_WRITE")) WriteFileBytes(settingsPath, text);
 }
 #endif
 
 #ifdef TEST_PLUGIN_MENU
+namespace {
+std::string MenuText(const char* variable, const std::string& text) {
+    const char* value = std::getenv(variable);
+    return value != nullptr ? value : text;
+}
+}  // namespace
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _GetDLLMenu(char* caption, char* hint) {
     Log("_GetDLLMenu", "|" + Held(caption, VELKORAN_MENU_BUFFER_SIZE) + "|" + Held(hint, VELKORAN_MENU_BUFFER_SIZE));
-    WriteText(caption, VELKORAN_MENU_BUFFER_SIZE, "Eintrag " + OwnFileName());
-    WriteText(hint, VELKORAN_MENU_BUFFER_SIZE, "Hinweis " + OwnFileName());
+    WriteText(caption, VELKORAN_MENU_BUFFER_SIZE, MenuText("VELKORAN_TEST_PLUGIN_CAPTION", "Eintrag " + OwnFileName()));
+    WriteText(hint, VELKORAN_MENU_BUFFER_SIZE, MenuText("VELKORAN_TEST_PLUGIN_HINT", "Hinweis " + OwnFileName()));
 }
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoMenuClick(void* mainWindow, const char* settingsPath) {
     Log("_DoMenuClick", "|" + Pointer(mainWindow) + "|" + settingsPath);
+}
+#endif
+
+#ifdef TEST_PLUGIN_PASSWORD
+VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPassword(const char* password) {
+    Log("_InformPassword", std::string("|") + password);
 }
 #endif
 

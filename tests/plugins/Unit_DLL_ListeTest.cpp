@@ -231,6 +231,29 @@ TEST_F(DLLListTest, TwoPluginsFillGridRowsOneAndTwo) {
                                                       "PLUGIN2.DLL|_DoDesignedFor|?", "PLUGIN2.DLL|_DoLicence|?"}));
 }
 
+TEST_F(DLLListTest, TheFileColumnShowsThePathInFullWhateverItsCharacters) {
+    struct FolderCase {
+        const char* name;
+        const char* folder;  // UTF-8
+    };
+    // The second is no Windows-1252 text: plug-ins get no such path, the window shows it.
+    const FolderCase cases[] = {{"umlaut", "pr\xC3\xB6g"}, {"Cyrillic letter", "prog-\xD0\xB6\xC3\xA4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir_.File(c.folder);
+        ASSERT_TRUE(fs::create_directory(folder));
+        fs::permissions(folder, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+        SetProgramDirectory(folder);
+        InstallTestPlugin("PLUGIN1.DLL", folder, "PLUGIN1.DLL");
+        LoadPlugins();
+        ASSERT_EQ(PluginTable.count, 1);
+        auto list = Open(false);
+        EXPECT_EQ(list->CellText({2, 1}), QString::fromUtf8((folder + "/PLUGIN1.DLL").c_str()));
+        list.reset();
+        UnloadPlugins();
+    }
+}
+
 TEST_F(DLLListTest, EveryOpeningAsksThePluginsAgain) {
     Install("PLUGIN1.DLL", "PLUGIN1.DLL");
     LoadPlugins();
