@@ -349,7 +349,7 @@ void TForm1::Button2Click() {
     ui->Passwort->setText(FromProgramText(BuildPassword(request)));
     // The field's text, as the user sees and copies it.
     const std::string password = ToProgramText(ui->Passwort->text());
-    CallPlugins("_InformPassword", password.c_str());
+    CallPlugins(entry::kInformPassword, password.c_str());
 }
 
 void TForm1::Button1Click() {
@@ -554,7 +554,7 @@ void CopyToBuffer(const std::string& text, char* buffer, std::int32_t size) {
 
 // The program's texts are Windows-1252 for the plug-ins; a character the
 // code page lacks (none of the estimate's own) becomes "?".
-std::string PluginText(const std::string& utf8) {
+std::string ForPlugins(const std::string& utf8) {
     std::string text;
     if (cp1252::FromUtf8(utf8, text)) return text;
     text.clear();
@@ -571,7 +571,7 @@ std::int32_t VELKORAN_PLUGIN_CALL TForm1::QueryStrength(VelkoranStrength* result
     if (strengthWindow == nullptr) return 0;
     const PasswordRequest request = strengthWindow->CurrentRequest();
     if (const char* refusal = RefusalOf(request)) {
-        CopyToBuffer(PluginText(refusal), text, textSize);
+        CopyToBuffer(ForPlugins(refusal), text, textSize);
         return 0;
     }
     const StrengthEstimate estimate = EstimateStrength(request);
@@ -584,34 +584,34 @@ std::int32_t VELKORAN_PLUGIN_CALL TForm1::QueryStrength(VelkoranStrength* result
         result->limit = static_cast<std::int32_t>(estimate.limit);
         result->samplesPerClassSet = estimate.samplesPerClassSet;
     }
-    CopyToBuffer(PluginText(DescribeStrength(estimate)), text, textSize);
+    CopyToBuffer(ForPlugins(DescribeStrength(estimate)), text, textSize);
     return 1;
 }
 
 void TForm1::InformPlugins() {
     strengthWindow = this;
-    CallPlugins("_InformProgrammName", "Velkoran");
-    CallPlugins("_InformProgrammInternalName", "VELKORAN");
-    CallPlugins("_InformProgrammVersion", "1.1");
-    CallPlugins("_InformProgrammArt", 1);
-    CallPlugins("_InformPlugInRevision", 1, 2);
-    CallPlugins("_InformStrengthQuery", &QueryStrength);
+    CallPlugins(entry::kInformProgrammName, VELKORAN_PROGRAM_NAME);
+    CallPlugins(entry::kInformProgrammInternalName, VELKORAN_PROGRAM_INTERNAL_NAME);
+    CallPlugins(entry::kInformProgrammVersion, VELKORAN_PROGRAM_VERSION);
+    CallPlugins(entry::kInformProgrammArt, VELKORAN_PROGRAM_KIND);
+    CallPlugins(entry::kInformPlugInRevision, VELKORAN_PLUGIN_REVISION_MAJOR, VELKORAN_PLUGIN_REVISION_MINOR);
+    CallPlugins(entry::kInformStrengthQuery, &QueryStrength);
 }
 
 void TForm1::BuildPluginMenu() { ::BuildPluginMenu(PluginsMenu(), this); }
 
 void TForm1::CallPluginsOnCreate() {
-    CallPlugins("_DoCreate", static_cast<QWidget*>(this), 0, PluginSettingsPath());
+    CallPlugins(entry::kDoCreate, static_cast<void*>(static_cast<QWidget*>(this)), 0, PluginSettingsPath());
 }
 
 void TForm1::CallPluginsOnFirstActivate() {
-    CallPlugins("_DoFirstActivate", static_cast<QWidget*>(this), 0, PluginSettingsPath());
+    CallPlugins(entry::kDoFirstActivate, static_cast<void*>(static_cast<QWidget*>(this)), 0, PluginSettingsPath());
 }
 
 bool TForm1::PluginsCanClose() { return ::PluginsCanClose(static_cast<QWidget*>(this), 0, PluginSettingsPath()); }
 
 void TForm1::CallPluginsOnClose() {
-    CallPlugins("_DoClose", static_cast<QWidget*>(this), 0, PluginSettingsPath());
+    CallPlugins(entry::kDoClose, static_cast<void*>(static_cast<QWidget*>(this)), 0, PluginSettingsPath());
 }
 
 void TForm1::RemovePluginMenu() { ::RemovePluginMenu(PluginsMenu()); }

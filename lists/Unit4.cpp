@@ -289,7 +289,7 @@ constexpr std::chrono::microseconds kEventSlice(1000);
 ListRunHooks WindowRunHooks(TPWListe2& progress, TEditor& viewer) {
     ListRunHooks hooks;
     hooks.appendLine = [&viewer](const std::string& line) { viewer.AppendText(line); };
-    hooks.passwordAccepted = [](const std::string& password) { CallPlugins("_InformPassword", password.c_str()); };
+    hooks.passwordAccepted = [](const std::string& password) { CallPlugins(entry::kInformPassword, password.c_str()); };
     // A turn of the event loop costs more than a candidate, so between
     // candidates the loop turns once a millisecond at most: the windows stay
     // live and "&Abbrechen" is noticed at once, as far as anyone can tell.

@@ -47,7 +47,7 @@ class TEditor;
 class TPWListe2;
 
 // How a run reaches the windows: lines into the viewer, each accepted
-// password to the plug-ins ("_InformPassword"), the bar and counter of the
+// password to the plug-ins (_InformPassword), the bar and counter of the
 // progress window repainted after every accepted password, a turn of the
 // event loop after every candidate, and "&Abbrechen".
 ListRunHooks WindowRunHooks(TPWListe2& progress, TEditor& viewer);

@@ -205,7 +205,7 @@ bool PluginsCanClose(void* mainWindow, std::int32_t zero, const char* settingsPa
     if (PluginsDisabled) return true;
     for (int i = 0; i < PluginTable.count; ++i) {
         std::uint8_t answer = 1;
-        if (CallPluginEntry(PluginTable.handles[i], "_DoCanClose", PluginResult<std::uint8_t>{&answer}, mainWindow,
+        if (CallPluginEntry(PluginTable.handles[i], entry::kDoCanClose, PluginResult<std::uint8_t>{&answer}, mainWindow,
                             zero, settingsPath) &&
             answer == 0) {
             return false;
@@ -222,18 +222,18 @@ void UnloadPlugins() {
 }
 
 bool PluginMenuTexts(dynlib::Handle library, std::string& caption, std::string& hint) {
-    if (!PluginExports(library, "_GetDLLMenu")) return false;
+    if (!PluginExports(library, entry::kGetDLLMenu)) return false;
     char captionBuffer[2 * kPluginMenuBufferSize] = {};
     char hintBuffer[2 * kPluginMenuBufferSize] = {};
-    CallPluginEntry(library, "_GetDLLMenu", captionBuffer, hintBuffer);
+    CallPluginEntry(library, entry::kGetDLLMenu, static_cast<char*>(captionBuffer), static_cast<char*>(hintBuffer));
     caption = OneLine(TextIn(captionBuffer, kPluginMenuBufferSize - 1));
     hint = OneLine(TextIn(hintBuffer, kPluginMenuBufferSize - 1));
     return true;
 }
 
-std::string PluginText(dynlib::Handle library, const char* entry) {
+std::string PluginText(dynlib::Handle library, PluginEntry<VelkoranDoIdentNameFn> entry) {
     char buffer[2 * kPluginTextBufferSize] = {'?'};
-    CallPluginEntry(library, entry, buffer);
+    CallPluginEntry(library, entry, static_cast<char*>(buffer));
     return TextIn(buffer, kPluginTextBufferSize - 1);
 }
 

@@ -19,14 +19,16 @@
 #include <vector>
 
 #include "plugins/DynamicLibrary.h"
+#include "plugins/PluginEntries.h"
+#include "plugins/sdk/velkoran_plugin.h"
 
 inline constexpr const char* kPluginFilePattern = "PLUGIN??.DLL";
 inline constexpr std::size_t kPluginCapacity = 100;
 
 // The buffer sizes the plug-ins are told: "_GetDLLMenu" gets two menu
 // buffers, the identification entry points one text buffer each.
-inline constexpr std::size_t kPluginMenuBufferSize = 500;
-inline constexpr std::size_t kPluginTextBufferSize = 1000;
+inline constexpr std::size_t kPluginMenuBufferSize = VELKORAN_MENU_BUFFER_SIZE;
+inline constexpr std::size_t kPluginTextBufferSize = VELKORAN_TEXT_BUFFER_SIZE;
 
 struct PluginTableData {
     std::array<dynlib::Handle, kPluginCapacity> handles{};
@@ -81,6 +83,9 @@ struct PluginResult {
 };
 
 // Looks `entry` up in one library and calls it with `args` when exported.
+// The program's own calls name the entry point by its typed PluginEntry
+// (plugins/PluginEntries.h), which checks the arguments against the kit's
+// prototype; calls by a name alone are for tests and tools.
 // Returns whether it was called (and did not throw). The result, if any,
 // goes to `*result.target`.
 //
@@ -130,7 +135,7 @@ bool PluginMenuTexts(dynlib::Handle library, std::string& caption, std::string& 
 // Calls one of "_DoIdentName", "_DoIdentVersion", "_DoDesignedFor",
 // "_DoLicence" with a buffer preset to "?" and returns what it holds after
 // the call, at most 999 characters: "?" when the entry point is missing.
-std::string PluginText(dynlib::Handle library, const char* entry);
+std::string PluginText(dynlib::Handle library, PluginEntry<VelkoranDoIdentNameFn> entry);
 
 // A path that crosses to a plug-in is Windows-1252 text that names the very
 // file, or empty: when the code page cannot write the path exactly (a

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "plugins/PluginEntries.h"
 #include "plugins/sdk/velkoran_plugin.h"
 
 namespace plugin_detail {
@@ -93,4 +94,58 @@ template <typename... Args>
 void CallPlugins(const char* entry, Args... args) {
     if (PluginsDisabled) return;
     for (int i = 0; i < PluginTable.count; ++i) CallPluginEntry(PluginTable.handles[i], entry, args...);
+}
+
+// The typed calls: the plug-in is called through the type the kit's header
+// declares for the entry point, so arguments that do not fit its prototype
+// do not compile.
+template <typename Function, typename Result, typename... Args>
+bool CallPluginEntry(dynlib::Handle library, PluginEntry<Function> entry, PluginResult<Result> result,
+                     Args... args) {
+    static_assert(std::is_same_v<Result, decltype(std::declval<Function>()(std::declval<Args>()...))>,
+                  "the result goes where the entry point's result type goes");
+    void* address = dynlib::Symbol(library, entry.name);
+    if (address == nullptr) return false;
+    const auto function = reinterpret_cast<Function>(address);
+    const plugin_detail::CallInProgress inProgress;
+    try {
+        const Result value = function(args...);
+        if (result.target != nullptr) *result.target = value;
+        return true;
+    } catch (const std::exception& error) {
+        plugin_detail::ReportException(library, entry.name, error.what());
+        return false;
+    } catch (...) {
+        plugin_detail::ReportException(library, entry.name, nullptr);
+        return false;
+    }
+}
+
+template <typename Function, typename... Args>
+bool CallPluginEntry(dynlib::Handle library, PluginEntry<Function> entry, Args... args) {
+    void* address = dynlib::Symbol(library, entry.name);
+    if (address == nullptr) return false;
+    const auto function = reinterpret_cast<Function>(address);
+    const plugin_detail::CallInProgress inProgress;
+    try {
+        function(args...);
+        return true;
+    } catch (const std::exception& error) {
+        plugin_detail::ReportException(library, entry.name, error.what());
+        return false;
+    } catch (...) {
+        plugin_detail::ReportException(library, entry.name, nullptr);
+        return false;
+    }
+}
+
+template <typename Function, typename... Args>
+void CallPlugins(PluginEntry<Function> entry, Args... args) {
+    if (PluginsDisabled) return;
+    for (int i = 0; i < PluginTable.count; ++i) CallPluginEntry(PluginTable.handles[i], entry, args...);
+}
+
+template <typename Function>
+bool PluginExports(dynlib::Handle library, PluginEntry<Function> entry) {
+    return PluginExports(library, entry.name);
 }

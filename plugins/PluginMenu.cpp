@@ -75,7 +75,7 @@ void PluginMenuClick(QWidget* mainWindow, QAction* entry) {
     // Only a library of the table is ever called, whatever the tag holds.
     for (int i = 0; i < PluginTable.count; ++i) {
         if (TagOf(PluginTable.handles[i]) == tag) {
-            CallPluginEntry(PluginTable.handles[i], "_DoMenuClick", static_cast<void*>(mainWindow),
+            CallPluginEntry(PluginTable.handles[i], entry::kDoMenuClick, static_cast<void*>(mainWindow),
                             PluginSettingsPath());
             return;
         }

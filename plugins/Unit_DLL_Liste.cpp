@@ -30,8 +30,8 @@ namespace {
 constexpr int kColumnShares[kDLLListColumns] = {30, 5, 20, 15, 20, 10};
 
 // The entry points that fill columns 0, 1, 3 and 4; column 2 is the file.
-const char* const kTextEntries[kDLLListColumns - 1] = {"_DoIdentName", "_DoIdentVersion", nullptr,
-                                                        "_DoDesignedFor", "_DoLicence"};
+const PluginEntry<VelkoranDoIdentNameFn> kTextEntries[kDLLListColumns - 1] = {
+    entry::kDoIdentName, entry::kDoIdentVersion, {nullptr}, entry::kDoDesignedFor, entry::kDoLicence};
 
 const QString kNoAbout = QStringLiteral("-1");
 const QString kNoText = QStringLiteral("?");
@@ -162,7 +162,7 @@ void TDLLList::FillList() {
                 }
             } else if (c == kDLLListAboutColumn) {
                 // Never seen, painted over: it tells which about box the cell opens.
-                text = PluginExports(library, "_DoShowAbout") ? std::to_string(i) : "-1";
+                text = PluginExports(library, entry::kDoShowAbout) ? std::to_string(i) : "-1";
             } else {
                 text = PluginText(library, kTextEntries[c]);
             }
@@ -241,7 +241,7 @@ void TDLLList::StringGrid1MouseUp(const DLLListCell& cell) {
     bool isNumber = false;
     const int index = CellText({kDLLListAboutColumn, row}).toInt(&isNumber);
     if (!isNumber || index < 0 || index >= PluginTable.count) return;
-    CallPluginEntry(PluginTable.handles[index], "_DoShowAbout", PluginSettingsPath());
+    CallPluginEntry(PluginTable.handles[index], entry::kDoShowAbout, PluginSettingsPath());
 }
 
 void TDLLList::Button1Click() { reject(); }

@@ -239,4 +239,28 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* settingsP
    affected. */
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _InformPassword(const char* password);
 
+/* --- Function-pointer types, one per entry point. ----------------------
+   The host calls every entry point through these types, and checks at build
+   time that each matches the prototype above; a plug-in written in C++ may
+   check its definitions the same way. */
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformProgrammNameFn)(const char* name);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformProgrammInternalNameFn)(const char* internalName);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformProgrammVersionFn)(const char* version);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformProgrammArtFn)(int32_t kind);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformPlugInRevisionFn)(int32_t major, int32_t minor);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformStrengthQueryFn)(VelkoranStrengthQuery query);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranInformPasswordFn)(const char* password);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranGetDLLMenuFn)(char* caption, char* hint);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoMenuClickFn)(void* mainWindow, const char* settingsPath);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoCreateFn)(void* mainWindow, int32_t zero, const char* settingsPath);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoFirstActivateFn)(void* mainWindow, int32_t zero,
+                                                               const char* settingsPath);
+typedef uint8_t (VELKORAN_PLUGIN_CALL* VelkoranDoCanCloseFn)(void* mainWindow, int32_t zero, const char* settingsPath);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoCloseFn)(void* mainWindow, int32_t zero, const char* settingsPath);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoIdentNameFn)(char* text);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoIdentVersionFn)(char* text);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoDesignedForFn)(char* text);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoLicenceFn)(char* text);
+typedef void (VELKORAN_PLUGIN_CALL* VelkoranDoShowAboutFn)(const char* settingsPath);
+
 #endif /* VELKORAN_PLUGIN_H */

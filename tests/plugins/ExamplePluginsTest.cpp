@@ -100,10 +100,10 @@ TEST_F(ExamplePluginsTest, IdentifyThemselvesInWindows1252) {
         ASSERT_TRUE(PluginMenuTexts(plugin, caption, hint));
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(hint, c.hint);
-        EXPECT_EQ(PluginText(plugin, "_DoIdentName"), c.identName);
-        EXPECT_EQ(PluginText(plugin, "_DoIdentVersion"), "1.0");
-        EXPECT_EQ(PluginText(plugin, "_DoDesignedFor"), "Velkoran 1.1");
-        EXPECT_EQ(PluginText(plugin, "_DoLicence"), "Beispiel-PlugIn, frei verwendbar");
+        EXPECT_EQ(PluginText(plugin, entry::kDoIdentName), c.identName);
+        EXPECT_EQ(PluginText(plugin, entry::kDoIdentVersion), "1.0");
+        EXPECT_EQ(PluginText(plugin, entry::kDoDesignedFor), "Velkoran 1.1");
+        EXPECT_EQ(PluginText(plugin, entry::kDoLicence), "Beispiel-PlugIn, frei verwendbar");
     }
     EXPECT_TRUE(PluginExports(statistics, "_DoShowAbout"));
     EXPECT_FALSE(PluginExports(clipboardPlugin, "_DoShowAbout"));

@@ -517,7 +517,7 @@ TEST_F(PluginHostTest, AThrowingPluginNeitherStopsTheProgramNorTheOthers) {
     EXPECT_TRUE(PluginMenuTexts(PluginTable.handles[0], caption, hint));
     EXPECT_EQ(caption, "");
     EXPECT_EQ(hint, "");
-    EXPECT_EQ(PluginText(PluginTable.handles[0], "_DoIdentName"), "?");
+    EXPECT_EQ(PluginText(PluginTable.handles[0], entry::kDoIdentName), "?");
     // It cannot refuse by failing, or the program could never be closed.
     setenv("VELKORAN_TEST_PLUGIN_CANCLOSE", "PLUGIN1.DLL=0", 1);
     EXPECT_TRUE(CloseRequest());
@@ -571,14 +571,15 @@ TEST_F(PluginHostTest, BuffersArePresetAndReadBackWithinTheirBounds) {
     EXPECT_FALSE(PluginMenuTexts(bare, caption, hint));
     EXPECT_EQ(caption, "alt");
 
-    const char* const texts[] = {"_DoIdentName", "_DoIdentVersion", "_DoDesignedFor", "_DoLicence"};
+    const PluginEntry<VelkoranDoIdentNameFn> texts[] = {entry::kDoIdentName, entry::kDoIdentVersion,
+                                                        entry::kDoDesignedFor, entry::kDoLicence};
     const char* const written[] = {"Name PLUGIN1.DLL", "Version PLUGIN1.DLL", "Erstellt f\xFCr PLUGIN1.DLL",
                                    "Lizenz PLUGIN1.DLL"};
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(texts[i]);
+        SCOPED_TRACE(texts[i].name);
         ClearCalls();
         EXPECT_EQ(PluginText(full, texts[i]), written[i]);
-        EXPECT_EQ(Calls(), std::vector<std::string>{Call("PLUGIN1.DLL", texts[i], "|?")});  // preset "?"
+        EXPECT_EQ(Calls(), std::vector<std::string>{Call("PLUGIN1.DLL", texts[i].name, "|?")});  // preset "?"
         EXPECT_EQ(PluginText(overlong, texts[i]), std::string(999, 'X'));
         EXPECT_EQ(PluginText(bare, texts[i]), "?");
     }
