@@ -343,7 +343,7 @@ PasswordRequest TForm1::CurrentRequest() const { return RequestOf(ControlSetting
 void TForm1::Button2Click() {
     const PasswordRequest request = CurrentRequest();
     if (const char* refusal = RefusalOf(request)) {
-        CurrentPlatform().ShowMessage(this, QString::fromUtf8(refusal), QStringLiteral("Fehler"), MessageIcon::Warning);
+        ShowRefusal(this, QString::fromUtf8(refusal));
         return;
     }
     ui->Passwort->setText(FromProgramText(BuildPassword(request)));
@@ -356,8 +356,7 @@ void TForm1::Button1Click() {
     RunDialog<TCodetabelle>(this);
     const bool loaded = LoadCodeTable() == 0;
     if (!loaded) {
-        CurrentPlatform().ShowMessage(this, QString::fromUtf8(kNoCodeTableMessage), QStringLiteral("Fehler"),
-                                      MessageIcon::Warning);
+        ShowRefusal(this, QString::fromUtf8(kNoCodeTableMessage));
     }
     ui->Button2->setEnabled(loaded);
     ui->Button7->setEnabled(loaded);

@@ -42,8 +42,8 @@ TDlg_Sonderzeichen::~TDlg_Sonderzeichen() = default;
 void TDlg_Sonderzeichen::Button1Click() {
     const QString text = ui->Edit1->text();
     if (text.isEmpty()) {
-        CurrentPlatform().ShowMessage(this, QString::fromUtf8(kEmptySpecialCharSetMessage),
-                                      QStringLiteral("Fehler"), MessageIcon::Information);
+        // This dialog's refusal carries the information icon.
+        ShowRefusal(this, QString::fromUtf8(kEmptySpecialCharSetMessage), MessageIcon::Information);
         return;
     }
     const std::string previous = SpecialCharSet;

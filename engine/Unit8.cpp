@@ -71,8 +71,7 @@ void TCodetabelle::FormKeyPress() {
 
     const CodeTableSaveResult result = SaveCodeTable(newEntries_);
     if (result.ok) {
-        platform.ShowMessage(this, QString::fromUtf8(kCodeTableCreatedMessage), QString::fromUtf8(kCreatedCaption),
-                             MessageIcon::Information);
+        ShowCompletion(this, QString::fromUtf8(kCodeTableCreatedMessage), QString::fromUtf8(kCreatedCaption));
         accept();
     } else {
         // The writer's failure is the system's plain kind of box, with no owner.

@@ -53,8 +53,7 @@ ProgramTextMemo::ProgramTextMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 bool ProgramTextMemo::Accepts(const QString& text) {
     for (char32_t c : text.toStdU32String()) {
         if (IsLineBreak(c) || cp1252::FromCodepoint(c) >= 0) continue;
-        CurrentPlatform().ShowMessage(window(), UnstorableCharacterMessage(c), QStringLiteral("Fehler"),
-                                      MessageIcon::Warning);
+        ShowRefusal(window(), UnstorableCharacterMessage(c));
         return false;
     }
     return true;

@@ -365,21 +365,17 @@ void TPWListe::Button3Click() {
 
     const ListRunResult result = RunPasswordList(params, WindowRunHooks(*progress, *viewer));
 
-    Platform& platform = CurrentPlatform();
     switch (result.outcome) {
         case ListRunOutcome::Refused:
-            platform.ShowMessage(this, QString::fromUtf8(result.refusal), QStringLiteral("Fehler"),
-                                 MessageIcon::Warning);
+            ShowRefusal(this, QString::fromUtf8(result.refusal));
             progress.reset();
             viewer.reset();
             return;
         case ListRunOutcome::Cancelled:
-            platform.ShowMessage(this, QString::fromStdString(CancelledListMessage(result.accepted)),
-                                 QStringLiteral("Information"), MessageIcon::Information);
+            ShowCompletion(this, QString::fromStdString(CancelledListMessage(result.accepted)));
             break;
         case ListRunOutcome::LabelOutOfRange:
-            platform.ShowMessage(this, QString::fromStdString(LabelOutOfRangeMessage(result.accepted)),
-                                 QStringLiteral("Information"), MessageIcon::Information);
+            ShowCompletion(this, QString::fromStdString(LabelOutOfRangeMessage(result.accepted)));
             break;
         case ListRunOutcome::Complete:
             break;

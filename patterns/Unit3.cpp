@@ -48,13 +48,9 @@ std::string PatternElement(int classSum, bool exactlyOne) {
     return element;
 }
 
-void ShowRefusal(QWidget* owner, const char* text) {
-    CurrentPlatform().ShowMessage(owner, QString::fromUtf8(text), QStringLiteral("Fehler"), MessageIcon::Error);
-}
-
-bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
-    return CurrentPlatform().ShowMessage(owner, text, caption, MessageIcon::Question, MessageButtons::YesNo) ==
-           MessageAnswer::Yes;
+// The editor refuses with the error icon.
+void RefuseInEditor(QWidget* owner, const char* text) {
+    ShowRefusal(owner, QString::fromUtf8(text), MessageIcon::Error);
 }
 
 }  // namespace
@@ -197,7 +193,7 @@ void TEditor1::Button1Click() {
         if (c.box->isChecked()) sum += c.value;
     }
     if (sum == 0) {
-        ShowRefusal(this, kNoClassMessage);
+        RefuseInEditor(this, kNoClassMessage);
         return;
     }
     InsertAtCaret(PatternElement(sum, ui->RadioButton1->isChecked()));
@@ -209,7 +205,7 @@ void TEditor1::Button6Click() { InsertAtCaret(kLiteralBackslash); }
 
 void TEditor1::Button7Click() {
     if (ui->Edit1->text().isEmpty()) {
-        ShowRefusal(this, kNoPatternMessage);
+        RefuseInEditor(this, kNoPatternMessage);
         return;
     }
     const std::string pattern = PatternFieldText();
@@ -227,7 +223,7 @@ void TEditor1::Button7Click() {
             patternClash = patternClash || SameIgnoringCase(t.pattern, pattern);
         }
         if (nameClash) {
-            ShowRefusal(this, kNameClashMessage);
+            RefuseInEditor(this, kNameClashMessage);
             continue;
         }
         if (patternClash &&
@@ -268,7 +264,7 @@ std::size_t TEditor1::TemplateIndex(int row) const {
 void TEditor1::ListView1DblClick() {
     const int row = SelectedTemplate();
     if (row < 0) {
-        ShowRefusal(this, kNoTemplateSelectedMessage);
+        RefuseInEditor(this, kNoTemplateSelectedMessage);
         return;
     }
     ui->Edit1->setText(FromProgramText(templates_[TemplateIndex(row)].pattern));
@@ -277,7 +273,7 @@ void TEditor1::ListView1DblClick() {
 void TEditor1::Lschen1Click() {
     const int row = SelectedTemplate();
     if (row < 0) {
-        ShowRefusal(this, kNoTemplateSelectedMessage);
+        RefuseInEditor(this, kNoTemplateSelectedMessage);
         return;
     }
     const std::size_t index = TemplateIndex(row);

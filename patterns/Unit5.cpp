@@ -33,8 +33,7 @@ TVorlage1::~TVorlage1() = default;
 void TVorlage1::Button1Click() {
     const std::string name = ToProgramText(ui->Edit1->text());
     if (name == kMissingTemplateName) {
-        CurrentPlatform().ShowMessage(this, QString::fromUtf8(kReservedTemplateNameMessage), QStringLiteral("Fehler"),
-                                      MessageIcon::Error);
+        ShowRefusal(this, QString::fromUtf8(kReservedTemplateNameMessage), MessageIcon::Error);
         ui->Edit1->setFocus(Qt::OtherFocusReason);
         ui->Edit1->selectAll();
         return;

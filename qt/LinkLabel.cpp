@@ -7,7 +7,7 @@
 
 void OpenLink(QWidget* owner, const QString& target, const QString& failure) {
     if (!CurrentPlatform().OpenUrl(target))
-        CurrentPlatform().ShowMessage(owner, failure, QStringLiteral("Fehler"), MessageIcon::Warning);
+        ShowRefusal(owner, failure);
 }
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {

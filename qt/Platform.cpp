@@ -147,3 +147,16 @@ bool LoadQtTranslations() {
     translator = candidate;
     return true;
 }
+
+void ShowRefusal(QWidget* owner, const QString& text, MessageIcon icon) {
+    CurrentPlatform().ShowMessage(owner, text, QStringLiteral("Fehler"), icon);
+}
+
+bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
+    return CurrentPlatform().ShowMessage(owner, text, caption, MessageIcon::Question, MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
+}
+
+void ShowCompletion(QWidget* owner, const QString& text, const QString& caption) {
+    CurrentPlatform().ShowMessage(owner, text, caption, MessageIcon::Information);
+}

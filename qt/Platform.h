@@ -80,6 +80,19 @@ private:
     Platform* previous_;
 };
 
+// The kinds of message the windows show, each with its caption and icon.
+
+// A refusal of the user's input: caption "Fehler", the warning icon (the
+// pattern editor and its name dialog use the error icon).
+void ShowRefusal(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::Warning);
+
+// A question with the buttons Ja and Nein and the question icon; true for Ja.
+bool AskYesNo(QWidget* owner, const QString& text, const QString& caption);
+
+// A completion or a cancelled run: the information icon, caption
+// "Information" unless another is given ("Vorgang beendet").
+void ShowCompletion(QWidget* owner, const QString& text, const QString& caption = QStringLiteral("Information"));
+
 // Loads Qt's own German texts (standard buttons, file and print dialogs,
 // shortcut names such as "Strg+Z"), whatever the system's language: the
 // program speaks German. False when the translation is not installed.

@@ -66,7 +66,7 @@ void GuardProgramText(QLineEdit* edit, int capacity) {
         const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - accepted->size());
         edit->setText(*accepted);
         edit->setCursorPosition(std::max(0, cursor));
-        CurrentPlatform().ShowMessage(edit->window(), refusal, QStringLiteral("Fehler"), MessageIcon::Warning);
+        ShowRefusal(edit->window(), refusal);
     });
 }
 
