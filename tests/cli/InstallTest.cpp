@@ -43,7 +43,8 @@ TEST(Install, PutsTheProgramsHelpDesktopEntryAndIconInTheirPlaces) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
 #ifdef VELKORAN_WITH_GUI
-    for (const char* file : {"bin/velkoran", "share/applications/velkoran.desktop",
+    for (const char* file : {"bin/velkoran", "share/applications/org.example.Velkoran.desktop",
+                             "share/metainfo/org.example.Velkoran.metainfo.xml",
                              "share/icons/hicolor/48x48/apps/velkoran.png",
                              "share/icons/hicolor/scalable/apps/velkoran.svg"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
