@@ -18,7 +18,7 @@ packages=(
 )
 case ${1:-} in
     --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick) ;;
-    --package) packages+=(debhelper dpkg-dev lintian debootstrap) ;;
+    --package) packages+=(build-essential debhelper dpkg-dev lintian debootstrap) ;;
     --packages) shift; packages=("$@") ;;
 esac
 
