@@ -1,6 +1,8 @@
 // The entry routine of the window program.
 
 #include <QIcon>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/Application.h"
@@ -11,9 +13,53 @@
 #include "app/Unit11.h"
 #include "base/Paths.h"
 #include "base/ProcessGuard.h"
+#include "VelkoranVersion.h"
+
+namespace {
+
+const char* const kHelpText = R"(Aufruf: velkoran [--help | --version]
+
+Velkoran ist ein Passwort-Generator: Er erzeugt Passwörter aus Zeichen-Typen
+und einer Längenangabe oder aus einem Muster, einzeln oder als Liste. Dies ist
+das Fensterprogramm; alles Weitere wird in seinen Fenstern eingestellt, es
+nimmt keine anderen Optionen an.
+
+  --help     zeigt diese Hilfe
+  --version  zeigt die Version des Programms
+
+Wo die Dateien liegen: Ist das Verzeichnis des Programms beschreibbar (eine
+eigene Kopie, das Build-Verzeichnis), liegen die Einstellungen VELKORAN.INI
+und die Codetabelle VELKORAN.COD neben dem Programm, sonst und bei einem
+installierten Programm (dessen Hilfe in ../share/velkoran liegt) in
+$XDG_CONFIG_HOME/velkoran, ohne diese Variable in ~/.config/velkoran; das
+Verzeichnis wird beim ersten Start angelegt. PlugIns (PLUGIN??.DLL) werden
+nur neben dem Programm gesucht.
+
+Passwörter auf der Kommandozeile: velkoran-cli --help
+Mehr in den Handbuchseiten: man velkoran, man velkoran-cli
+)";
+
+// --help and --version answer before any window exists, so they need no
+// display; every other argument is left to Qt and otherwise ignored.
+bool AnsweredOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelpText, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("velkoran " VELKORAN_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     processguard::ProtectSecrets();
+    if (AnsweredOnCommandLine(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
     // The pictures live in a static library, which the linker would drop.
     Q_INIT_RESOURCE(velkoran);
     SetProgramDirectory(FindProgramDirectory());

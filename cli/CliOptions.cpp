@@ -44,11 +44,10 @@ bool ParseInRange(const std::string& option, const std::string& text, long long 
 
 // How an option takes its value.
 enum class ValueKind {
-    None,          // a switch: a value is refused
-    Integer,       // a whole number within [min, max]
-    Text,          // any text, from "--name=TEXT" or the next argument
-    OptionalText,  // a text only when one follows that is not an option
-    Choice,        // one of a few words
+    None,     // a switch: a value is refused
+    Integer,  // a whole number within [min, max]
+    Text,     // any text, from "--name=TEXT" or the next argument
+    Choice,   // one of a few words
 };
 
 // A word a Choice accepts and what it stands for.
@@ -59,6 +58,9 @@ struct Word {
 
 struct ValueRule {
     ValueKind kind = ValueKind::None;
+    // Only "--name=VALUE", or a next argument that is no option, is its value.
+    bool optional = false;
+    bool file = false;  // Text: the value names a file (for the shell's completion)
     long long min = 0;  // Integer
     long long max = 0;
     std::vector<Word> words;           // Choice
@@ -72,7 +74,16 @@ ValueRule Rule(ValueKind kind) {
 }
 ValueRule NoValue() { return Rule(ValueKind::None); }
 ValueRule AnyText() { return Rule(ValueKind::Text); }
-ValueRule TextIfGiven() { return Rule(ValueKind::OptionalText); }
+ValueRule FileName() {
+    ValueRule rule = Rule(ValueKind::Text);
+    rule.file = true;
+    return rule;
+}
+ValueRule FileNameIfGiven() {
+    ValueRule rule = FileName();
+    rule.optional = true;
+    return rule;
+}
 ValueRule Integer(long long min, long long max) {
     ValueRule rule = Rule(ValueKind::Integer);
     rule.min = min;
@@ -83,6 +94,11 @@ ValueRule OneOf(std::vector<Word> words, const char* otherWord) {
     ValueRule rule = Rule(ValueKind::Choice);
     rule.words = std::move(words);
     rule.otherWord = otherWord;
+    return rule;
+}
+ValueRule OneOfIfGiven(std::vector<Word> words, const char* otherWord) {
+    ValueRule rule = OneOf(std::move(words), otherWord);
+    rule.optional = true;
     return rule;
 }
 
@@ -96,10 +112,19 @@ struct Given {
     std::string& error;
 };
 
+// How the help and the manual page show a row.
+struct OptionHelp {
+    const char* heading;  // opens a group of options; nullptr within a group
+    const char* shown;    // "--min N, --max N"; nullptr: shown with the row before
+    const char* text;     // German, one paragraph
+};
+
 struct OptionRow {
     const char* name;
     ValueRule rule;
     void (*store)(Given& given);
+    OptionHelp help;
+    const char* shortName = nullptr;  // "-h"
 };
 
 // The text in the program's character set, or nothing after setting the error.
@@ -138,37 +163,58 @@ std::optional<std::array<std::int32_t, 4>> ParseStir(const std::string& text) {
 constexpr int kUmlautsLower = 1;
 constexpr int kUmlautsUpper = 2;
 
+// The parser, the help, the manual page and the shell's completion all read
+// this table; the rows stand in the order the help shows them.
 const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> rows = {
-        {"--help", NoValue(), [](Given& g) { g.options.help = true; }},
         {"--classes", Integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()),
-         [](Given& g) { g.options.classes = static_cast<CharClassFlags>(g.number); }},
-        {"--min", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.minimum = static_cast<int>(g.number); }},
-        {"--max", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.maximum = static_cast<int>(g.number); }},
+         [](Given& g) { g.options.classes = static_cast<CharClassFlags>(g.number); },
+         {"Quelle des Passworts", "--classes N",
+          "Zeichen-Typen als Summe: 1 Kleinbuchstaben, 2 Zahlen, 4 Sonderzeichen, 8 Leerzeichen, 16 Umlaute, "
+          "32 Großbuchstaben (63 = alle); wählt „gemäß Optionen“"}},
+        {"--min", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.minimum = static_cast<int>(g.number); },
+         {nullptr, "--min N, --max N",
+          "kürzeste und längste Länge, je 1 bis 99; die längste wird nur erreicht, wenn beide gleich sind"}},
+        {"--max", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.maximum = static_cast<int>(g.number); },
+         {nullptr, nullptr, nullptr}},
         // Its length is checked after all options, against the converted text.
-        {"--pattern", AnyText(), [](Given& g) { g.options.pattern = ProgramText(g); }},
+        {"--pattern", AnyText(), [](Given& g) { g.options.pattern = ProgramText(g); },
+         {nullptr, "--pattern MUSTER",
+          "wählt „gemäß Muster“: \\NN ein Zeichen der Typen NN, $NN 1 bis 10 solche Zeichen, \\00 und $00 "
+          "stehen für \\ und $, alles andere wird übernommen (höchstens 1499)"}},
         // The name is looked up in the settings file, which is read later.
-        {"--template", AnyText(), [](Given& g) { g.options.templateName = ProgramText(g); }},
-        {"--list-templates", NoValue(), [](Given& g) { g.options.listTemplates = true; }},
+        {"--template", AnyText(), [](Given& g) { g.options.templateName = ProgramText(g); },
+         {nullptr, "--template NAME",
+          "wählt „gemäß Muster“ mit dem Muster der Vorlage NAME (genauer Name) aus dem Abschnitt [Vorlagen] "
+          "der Einstellungsdatei"}},
+        {"--list-templates", NoValue(), [](Given& g) { g.options.listTemplates = true; },
+         {nullptr, "--list-templates", "zeigt die gespeicherten Vorlagen: Name und Muster"}},
         // "--strength", "--strength=json" or "--strength json": a value only when one follows.
-        {"--strength", TextIfGiven(),
+        {"--strength",
+         OneOfIfGiven({{"text", static_cast<int>(StrengthOutput::Text)},
+                       {"json", static_cast<int>(StrengthOutput::Json)}},
+                      "--strength erwartet text, json oder keinen Wert."),
          [](Given& g) {
-             if (!g.hasText || g.text == "text") {
-                 g.options.strength = StrengthOutput::Text;
-             } else if (g.text == "json") {
-                 g.options.strength = StrengthOutput::Json;
-             } else {
-                 g.error = "--strength erwartet text, json oder keinen Wert.";
-             }
-         }},
+             g.options.strength = g.hasText ? static_cast<StrengthOutput>(g.number) : StrengthOutput::Text;
+         },
+         {"Stärke", "--strength[=json]",
+          "erzeugt kein Passwort, sondern schätzt, wie schwer die Passwörter dieser Einstellungen zu erraten "
+          "sind (in Bit), und erklärt es; mit json (auch: --strength json) als JSON-Objekt"}},
         {"--seed", Integer(0, std::numeric_limits<std::uint32_t>::max()),
-         [](Given& g) { g.options.seed = static_cast<std::uint32_t>(g.number); }},
+         [](Given& g) { g.options.seed = static_cast<std::uint32_t>(g.number); },
+         {"Zufall", "--seed N",
+          "startet den Zufallsgenerator mit N (0 bis 4294967295); ohne: 32 Bit aus der Zufallsquelle des "
+          "Systems"}},
         {"--stir", AnyText(),
          [](Given& g) {
              g.options.stir = ParseStir(g.text);
              if (!g.options.stir) g.error = kStirMessage;
-         }},
-        {"--code-table", AnyText(), [](Given& g) { g.options.codeTable = g.text; }},
+         },
+         {nullptr, "--stir Z1,W1,Z2,W2",
+          "feste Mischwerte (je 0 bis 1000); sonst laufen sie mit der Zeit weiter wie die Zeitgeber des "
+          "Fensters"}},
+        {"--code-table", FileName(), [](Given& g) { g.options.codeTable = g.text; },
+         {nullptr, "--code-table DATEI", "Codetabelle (Vorgabe: VELKORAN.COD, siehe oben)"}},
         {"--special-chars", AnyText(),
          [](Given& g) {
              const std::optional<std::string> set = ProgramText(g);
@@ -181,7 +227,8 @@ const std::vector<OptionRow>& OptionTable() {
              } else {
                  g.options.specialChars = set;
              }
-         }},
+         },
+         {nullptr, "--special-chars T", "Sonderzeichen (Vorgabe: Sonderzeichen_Auswahl der INI)"}},
         {"--umlaut-policy",
          OneOf({{"none", 0}, {"lower", kUmlautsLower}, {"upper", kUmlautsUpper},
                 {"both", kUmlautsLower | kUmlautsUpper}},
@@ -191,18 +238,30 @@ const std::vector<OptionRow>& OptionTable() {
              policy.alwaysLower = (g.number & kUmlautsLower) != 0;
              policy.alwaysUpper = (g.number & kUmlautsUpper) != 0;
              g.options.umlautPolicy = policy;
-         }},
-        {"--settings", AnyText(), [](Given& g) { g.options.settingsFile = g.text; }},
-        {"--new-code-table", TextIfGiven(),
+         },
+         {nullptr, "--umlaut-policy P", "none, lower (nur kleine), upper (nur große) oder both"}},
+        {"--settings", FileName(), [](Given& g) { g.options.settingsFile = g.text; },
+         {nullptr, "--settings DATEI",
+          "Einstellungsdatei (Vorgabe: VELKORAN.INI, siehe oben; fehlt sie, gelten die Standardwerte)"}},
+        {"--new-code-table", FileNameIfGiven(),
          [](Given& g) {
              g.options.newCodeTable = true;
              if (g.hasText) g.options.newCodeTableFile = g.text;
-         }},
+         },
+         {"Codetabelle", "--new-code-table [DATEI]",
+          "erzeugt eine neue Codetabelle aus 100 Tastendrücken (Vorgabe: VELKORAN.COD, siehe oben). Tippen "
+          "Sie an einem Terminal einen beliebigen Text; die Pausen zwischen den Tasten ergeben die "
+          "Zufallszahlen."}},
         {"--count", Integer(kListCountMin, kListCountMax),
-         [](Given& g) { g.options.count = static_cast<int>(g.number); }},
-        {"--window", Integer(0, kListWindowMax), [](Given& g) { g.options.window = static_cast<int>(g.number); }},
+         [](Given& g) { g.options.count = static_cast<int>(g.number); },
+         {"Liste", "--count N", "Anzahl der Passwörter, 1 bis 999 (Vorgabe 1)"}},
+        {"--window", Integer(0, kListWindowMax), [](Given& g) { g.options.window = static_cast<int>(g.number); },
+         {nullptr, "--window N",
+          "mit wie vielen der letzten Passwörter jedes neue verglichen wird, 0 bis 999 (Vorgabe 1)"}},
         {"--min-diff", Integer(0, kListMinDifferencesMax),
-         [](Given& g) { g.options.minDifferences = static_cast<int>(g.number); }},
+         [](Given& g) { g.options.minDifferences = static_cast<int>(g.number); },
+         {nullptr, "--min-diff M",
+          "an wie vielen Stellen es sich mindestens von ihnen unterscheiden muss, 0 bis 99 (Vorgabe 0)"}},
         {"--label",
          OneOf({{"none", static_cast<int>(ListLabelKind::None)},
                 {"number", static_cast<int>(ListLabelKind::Numbered)},
@@ -210,26 +269,40 @@ const std::vector<OptionRow>& OptionTable() {
                 {"date", static_cast<int>(ListLabelKind::Date)},
                 {"time", static_cast<int>(ListLabelKind::Time)}},
                "--label erwartet none, number, weekday, date oder time."),
-         [](Given& g) { g.options.label = static_cast<ListLabelKind>(g.number); }},
+         [](Given& g) { g.options.label = static_cast<ListLabelKind>(g.number); },
+         {nullptr, "--label ART", "none, number, weekday, date oder time (Vorgabe none)"}},
         // Its form depends on --label, which may come later: ResolveLabelStart reads it.
-        {"--start", AnyText(), [](Given& g) { g.options.start = g.text; }},
+        {"--start", AnyText(), [](Given& g) { g.options.start = g.text; },
+         {nullptr, "--start WERT",
+          "number: 0 bis 32000 (Vorgabe 1); weekday: 1 (Montag) bis 7 oder der Name; date: JJJJ-MM-TT "
+          "(Vorgabe heute; die Liste endet spätestens am 9999-12-31); time: HH:MM:SS (Vorgabe jetzt)"}},
         {"--step", Integer(kLabelStepMin, kLabelStepMax),
-         [](Given& g) { g.options.step = static_cast<int>(g.number); }},
+         [](Given& g) { g.options.step = static_cast<int>(g.number); },
+         {nullptr, "--step N", "Schrittweite, 1 bis 32000 (Vorgabe 1): Zahlen, Tage oder Stunden"}},
         {"--encoding",
          OneOf({{"utf8", static_cast<int>(OutputEncoding::Utf8)},
                 {"utf-8", static_cast<int>(OutputEncoding::Utf8)},
                 {"cp1252", static_cast<int>(OutputEncoding::Cp1252)}},
                "--encoding erwartet utf8 oder cp1252."),
-         [](Given& g) { g.options.encoding = static_cast<OutputEncoding>(g.number); }},
-        {"--output", AnyText(),
+         [](Given& g) { g.options.encoding = static_cast<OutputEncoding>(g.number); },
+         {"Ausgabe", "--encoding E", "utf8 (Vorgabe) oder cp1252 für die Bytes des Programms"}},
+        {"--output", FileName(),
          [](Given& g) {
              if (g.text.empty()) {
                  g.error = "--output erwartet einen Dateinamen.";
              } else {
                  g.options.output = g.text;
              }
-         }},
-        {"--force", NoValue(), [](Given& g) { g.options.force = true; }},
+         },
+         {nullptr, "--output DATEI",
+          "schreibt die Liste wie „Speichern“ der Listenansicht (Windows-1252, CR LF) statt auf die "
+          "Standardausgabe"}},
+        {"--force", NoValue(), [](Given& g) { g.options.force = true; },
+         {nullptr, "--force", "überschreibt eine vorhandene DATEI"}},
+        {"--help", NoValue(), [](Given& g) { g.options.help = true; },
+         {"Hilfe", "-h, --help", "zeigt diese Hilfe"}, "-h"},
+        {"--version", NoValue(), [](Given& g) { g.options.version = true; },
+         {nullptr, "--version", "zeigt die Version des Programms"}},
     };
     return rows;
 }
@@ -239,6 +312,18 @@ const OptionRow* FindOption(const std::string& name) {
         if (name == row.name) return &row;
     }
     return nullptr;
+}
+
+// "-h" stands alone: a short option takes no "=" and no value.
+const OptionRow* FindShortOption(const std::string& argument) {
+    for (const OptionRow& row : OptionTable()) {
+        if (row.shortName != nullptr && argument == row.shortName) return &row;
+    }
+    return nullptr;
+}
+
+bool IsOption(const std::string& argument) {
+    return argument.rfind("--", 0) == 0 || FindShortOption(argument) != nullptr;
 }
 
 bool FindWord(const ValueRule& rule, const std::string& text, long long& value) {
@@ -322,16 +407,19 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
-        if (name.rfind("--", 0) != 0) {
-            error = "Unerwartetes Argument: „" + cp1252::Quotable(name) + "“.";
-            return result;
-        }
         std::optional<std::string> value;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
+        const OptionRow* row = FindShortOption(name);
+        if (row == nullptr) {
+            if (name.rfind("--", 0) != 0) {
+                error = "Unerwartetes Argument: „" + cp1252::Quotable(name) + "“.";
+                return result;
+            }
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name.resize(eq);
+            }
+            row = FindOption(name);
         }
-        const OptionRow* row = FindOption(name);
         if (row == nullptr) {
             error = "Unbekannte Option: „" + cp1252::Quotable(name) + "“.";
             return result;
@@ -343,8 +431,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
                 error = name + " erwartet keinen Wert.";
                 return result;
             }
-        } else if (rule.kind == ValueKind::OptionalText) {
-            if (!value && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+        } else if (rule.optional) {
+            if (!value && i + 1 < args.size() && !IsOption(args[i + 1])) value = args[++i];
         } else if (!value) {
             if (i + 1 >= args.size()) {
                 error = name + " erwartet einen Wert.";
@@ -357,7 +445,7 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         if (rule.kind == ValueKind::Integer && !ParseInRange(name, *value, rule.min, rule.max, number, error)) {
             return result;
         }
-        if (rule.kind == ValueKind::Choice && !FindWord(rule, *value, number)) {
+        if (rule.kind == ValueKind::Choice && value && !FindWord(rule, *value, number)) {
             error = rule.otherWord;
             return result;
         }
@@ -450,8 +538,76 @@ bool ResolveLabelStart(const CliOptions& options, std::int64_t localNow, ListLab
     return true;
 }
 
+std::vector<CliOptionInfo> CliOptionInfos() {
+    std::vector<CliOptionInfo> infos;
+    for (const OptionRow& row : OptionTable()) {
+        CliOptionInfo info;
+        info.name = row.name;
+        if (row.shortName != nullptr) info.shortName = row.shortName;
+        info.value = row.rule.kind == ValueKind::None ? CliOptionInfo::Value::None
+                     : row.rule.optional               ? CliOptionInfo::Value::Optional
+                                                       : CliOptionInfo::Value::Required;
+        info.file = row.rule.file;
+        for (const Word& word : row.rule.words) info.words.emplace_back(word.text);
+        if (row.help.heading != nullptr) info.heading = row.help.heading;
+        if (row.help.shown != nullptr) info.shown = row.help.shown;
+        if (row.help.text != nullptr) info.text = row.help.text;
+        infos.push_back(std::move(info));
+    }
+    return infos;
+}
+
+namespace {
+
+// Columns of UTF-8 text: one a character.
+std::size_t Columns(const std::string& text) {
+    std::size_t columns = 0;
+    for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
+constexpr std::size_t kHelpWidth = 78;
+constexpr std::size_t kHelpTextColumn = 22;
+
+// "  --count N           Anzahl ...": the text wrapped beside the option, or
+// below it when the option reaches into the text's column.
+std::string HelpEntry(const std::string& shown, const std::string& text) {
+    std::string out = "  " + shown;
+    std::size_t column = 2 + Columns(shown);
+    const std::string indent(kHelpTextColumn, ' ');
+    if (column + 2 > kHelpTextColumn) {
+        out += "\n" + indent;
+    } else {
+        out += std::string(kHelpTextColumn - column, ' ');
+    }
+    column = kHelpTextColumn;
+    bool lineStart = true;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(' ', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(from, end - from);
+        if (!lineStart && column + 1 + Columns(word) > kHelpWidth) {
+            out += "\n" + indent;
+            column = kHelpTextColumn;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += Columns(word);
+        lineStart = false;
+        from = end + 1;
+    }
+    return out + "\n";
+}
+
+}  // namespace
+
 std::string CliHelpText() {
-    return R"(Aufruf: velkoran-cli [OPTIONEN]
+    std::string help = R"(Aufruf: velkoran-cli [OPTIONEN]
 
 Erzeugt Passwörter wie das Programm Velkoran, aus Zeichen-Typen und einer
 Längenangabe oder aus einem Muster, einzeln oder als Liste. Ohne Optionen
@@ -464,68 +620,17 @@ installierten Programm (dessen Hilfe in ../share/velkoran liegt) in
 $XDG_CONFIG_HOME/velkoran, ohne diese Variable in ~/.config/velkoran; das
 Verzeichnis wird bei Bedarf angelegt. Das Fensterprogramm velkoran hält es
 genauso.
-
-Quelle des Passworts:
-  --classes N         Zeichen-Typen als Summe: 1 Kleinbuchstaben, 2 Zahlen,
-                      4 Sonderzeichen, 8 Leerzeichen, 16 Umlaute,
-                      32 Großbuchstaben (63 = alle); wählt „gemäß Optionen“
-  --min N, --max N    kürzeste und längste Länge, je 1 bis 99; die längste
-                      wird nur erreicht, wenn beide gleich sind
-  --pattern MUSTER    wählt „gemäß Muster“: \NN ein Zeichen der Typen NN,
-                      $NN 1 bis 10 solche Zeichen, \00 und $00 stehen für \
-                      und $, alles andere wird übernommen (höchstens 1499)
-  --template NAME     wählt „gemäß Muster“ mit dem Muster der Vorlage NAME
-                      (genauer Name) aus dem Abschnitt [Vorlagen] der
-                      Einstellungsdatei
-  --list-templates    zeigt die gespeicherten Vorlagen: Name und Muster
-
-Stärke:
-  --strength[=json]   erzeugt kein Passwort, sondern schätzt, wie schwer die
-                      Passwörter dieser Einstellungen zu erraten sind (in
-                      Bit), und erklärt es; mit json (auch: --strength json)
-                      als JSON-Objekt
-
-Zufall:
-  --seed N            startet den Zufallsgenerator mit N (0 bis 4294967295);
-                      ohne: 32 Bit aus der Zufallsquelle des Systems
-  --stir Z1,W1,Z2,W2  feste Mischwerte (je 0 bis 1000); sonst laufen sie mit
-                      der Zeit weiter wie die Zeitgeber des Fensters
-  --code-table DATEI  Codetabelle (Vorgabe: VELKORAN.COD, siehe oben)
-  --special-chars T   Sonderzeichen (Vorgabe: Sonderzeichen_Auswahl der INI)
-  --umlaut-policy P   none, lower (nur kleine), upper (nur große) oder both
-  --settings DATEI    Einstellungsdatei (Vorgabe: VELKORAN.INI, siehe oben;
-                      fehlt sie, gelten die Standardwerte)
-
-Codetabelle:
-  --new-code-table [DATEI]
-                      erzeugt eine neue Codetabelle aus 100 Tastendrücken
-                      (Vorgabe: VELKORAN.COD, siehe oben). Tippen Sie
-                      an einem Terminal einen beliebigen Text; die Pausen
-                      zwischen den Tasten ergeben die Zufallszahlen.
-
-Liste:
-  --count N           Anzahl der Passwörter, 1 bis 999 (Vorgabe 1)
-  --window N          mit wie vielen der letzten Passwörter jedes neue
-                      verglichen wird, 0 bis 999 (Vorgabe 1)
-  --min-diff M        an wie vielen Stellen es sich mindestens von ihnen
-                      unterscheiden muss, 0 bis 99 (Vorgabe 0)
-  --label ART         none, number, weekday, date oder time (Vorgabe none)
-  --start WERT        number: 0 bis 32000 (Vorgabe 1); weekday: 1 (Montag)
-                      bis 7 oder der Name; date: JJJJ-MM-TT (Vorgabe heute;
-                      die Liste endet spätestens am 9999-12-31);
-                      time: HH:MM:SS (Vorgabe jetzt)
-  --step N            Schrittweite, 1 bis 32000 (Vorgabe 1): Zahlen, Tage
-                      oder Stunden
-
-Ausgabe:
-  --encoding E        utf8 (Vorgabe) oder cp1252 für die Bytes des Programms
-  --output DATEI      schreibt die Liste wie „Speichern“ der Listenansicht
-                      (Windows-1252, CR LF) statt auf die Standardausgabe
-  --force             überschreibt eine vorhandene DATEI
-  --help              zeigt diese Hilfe
-
+)";
+    for (const CliOptionInfo& info : CliOptionInfos()) {
+        if (!info.heading.empty()) help += "\n" + info.heading + ":\n";
+        if (!info.shown.empty()) help += HelpEntry(info.shown, info.text);
+    }
+    help += R"(
 Rückgabewerte: 0 fertig, 1 eine Datei konnte nicht gelesen oder geschrieben
 werden, 2 ungültige Angaben, 130 abgebrochen (Strg+C; die bis dahin erzeugten
 Passwörter werden ausgegeben).
+
+Mehr in der Handbuchseite: man velkoran-cli
 )";
+    return help;
 }

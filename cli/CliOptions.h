@@ -17,6 +17,7 @@ enum class StrengthOutput { Text, Json };
 
 struct CliOptions {
     bool help = false;
+    bool version = false;
 
     std::optional<CharClassFlags> classes;
     std::optional<int> minimum;
@@ -61,3 +62,20 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args);
 bool ResolveLabelStart(const CliOptions& options, std::int64_t localNow, ListLabel& label, std::string& error);
 
 std::string CliHelpText();
+
+// An option as the help, the manual page and the shell's completion show it,
+// read from the parser's own table, in the help's order.
+struct CliOptionInfo {
+    enum class Value { None, Required, Optional };
+
+    std::string name;       // "--label"
+    std::string shortName;  // "-h", or empty
+    Value value = Value::None;
+    bool file = false;               // the value names a file
+    std::vector<std::string> words;  // the only values it takes, if it has such
+    std::string heading;    // opens a group of options: "Quelle des Passworts"
+    std::string shown;      // "--min N, --max N"; empty: shown with the option before
+    std::string text;       // German, UTF-8, one paragraph
+};
+
+std::vector<CliOptionInfo> CliOptionInfos();

@@ -27,6 +27,7 @@
 #include "engine/Strength.h"
 #include "lists/ListGenerator.h"
 #include "patterns/TemplatesStore.h"
+#include "VelkoranVersion.h"
 
 namespace {
 
@@ -535,6 +536,10 @@ int RunCli(const std::vector<std::string>& args) {
     const CliOptions& options = parsed.options;
     if (options.help) {
         std::fputs(CliHelpText().c_str(), stdout);
+        return kExitDone;
+    }
+    if (options.version) {
+        std::fputs("velkoran-cli " VELKORAN_VERSION "\n", stdout);
         return kExitDone;
     }
 

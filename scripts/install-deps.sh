@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what Velkoran needs to build, test and
-# benchmark; with --walk also what the screenshot walk needs (a virtual
-# display, a window manager, X tools); with --packages only the packages
-# named after it (for the other scripts' own needs). Asks apt only when
-# something is missing.
-# Usage: scripts/install-deps.sh [--walk | --packages PACKAGE...]
+# benchmark (the tests check the manual pages with groff, mandoc and man, and
+# the desktop files with appstream's and the desktop entry's validators);
+# with --walk also what the screenshot walk needs (a virtual display, a
+# window manager, X tools); with --package also what scripts/package.sh needs
+# to build, check and try the Debian package (debhelper, lintian, debootstrap);
+# with --packages only the packages named after it (for the other scripts'
+# own needs). Asks apt only when something is missing.
+# Usage: scripts/install-deps.sh [--walk | --package | --packages PACKAGE...]
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation2 poppler-utils
+    groff-base mandoc man-db appstream desktop-file-utils
 )
 case ${1:-} in
     --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick) ;;
+    --package) packages+=(build-essential debhelper dpkg-dev lintian debootstrap) ;;
     --packages) shift; packages=("$@") ;;
 esac
 

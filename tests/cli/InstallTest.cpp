@@ -28,7 +28,7 @@ std::vector<std::string> UserEnvironment(const std::string& home) {
     return env;
 }
 
-TEST(Install, PutsTheProgramsHelpDesktopEntryAndIconInTheirPlaces) {
+TEST(Install, PutsEveryFileInItsPlace) {
     TempDir root;
     ProcessRun install;
     install.program = VELKORAN_CMAKE;
@@ -39,11 +39,15 @@ TEST(Install, PutsTheProgramsHelpDesktopEntryAndIconInTheirPlaces) {
     ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
 
     const std::string prefix = root.Path() + "/opt/velkoran";
-    for (const char* file : {"bin/velkoran-cli", "share/velkoran/VELKORAN.HLP"}) {
+    for (const char* file : {"bin/velkoran-cli", "share/velkoran/VELKORAN.HLP", "share/man/man1/velkoran-cli.1",
+                             "share/bash-completion/completions/velkoran-cli", "include/velkoran/velkoran_plugin.h",
+                             "share/cmake/VelkoranPlugin/VelkoranPluginConfig.cmake",
+                             "share/pkgconfig/velkoran-plugin.pc"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
 #ifdef VELKORAN_WITH_GUI
-    for (const char* file : {"bin/velkoran", "share/applications/velkoran.desktop",
+    for (const char* file : {"bin/velkoran", "share/applications/org.example.Velkoran.desktop",
+                             "share/metainfo/org.example.Velkoran.metainfo.xml", "share/man/man1/velkoran.1",
                              "share/icons/hicolor/48x48/apps/velkoran.png",
                              "share/icons/hicolor/scalable/apps/velkoran.svg"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
