@@ -200,7 +200,7 @@ void TForm1::FormCreate(TLoading* splash) {
     RestoreSettings();
     restored_ = ControlSettings();
     if (splash) splash->SetStatus(QStringLiteral("Lade Anwendung..."));
-    setWindowTitle(QStringLiteral("Velkoran 1.1"));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
     OptionenClick();
     if (splash) {
         splash->SetStayOnTop(false);
@@ -455,10 +455,10 @@ void TForm1::RunEditCommand(void (QLineEdit::*command)()) {
 void TForm1::CopySelection(QLineEdit* field) {
     if (field != ui->Passwort) return field->copy();
     if (!field->hasSelectedText() || field->echoMode() != QLineEdit::Normal) return;
-    auto* data = new QMimeData;
-    data->setText(field->selectedText());
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto* secret = new QMimeData;
+    secret->setText(field->selectedText());
+    secret->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(secret);
 }
 
 void TForm1::DeleteSelection() {
@@ -591,7 +591,7 @@ void TForm1::InformPlugins() {
     strengthWindow = this;
     CallPlugins(entry::kInformProgrammName, VELKORAN_PROGRAM_NAME);
     CallPlugins(entry::kInformProgrammInternalName, VELKORAN_PROGRAM_INTERNAL_NAME);
-    CallPlugins(entry::kInformProgrammVersion, VELKORAN_PROGRAM_VERSION);
+    CallPlugins(entry::kInformProgrammVersion, VELKORAN_VERSION);
     CallPlugins(entry::kInformProgrammArt, VELKORAN_PROGRAM_KIND);
     CallPlugins(entry::kInformPlugInRevision, VELKORAN_PLUGIN_REVISION_MAJOR, VELKORAN_PLUGIN_REVISION_MINOR);
     CallPlugins(entry::kInformStrengthQuery, &QueryStrength);

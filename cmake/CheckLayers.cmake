@@ -3,7 +3,7 @@
 #
 #   0 base/                         text, files, paths, the settings file
 #   1 engine/ (not Unit8)           random source, code table, picker, builder
-#   2 lists/ListGenerator, patterns/TemplatesStore, plugins/ (host, kit)
+#   2 lists/ListGenerator, patterns/TemplatesStore, plugins/ (host, entries, kit)
 #   3 app/ProgramSettings           the program's keys (Qt-free)
 #   3 qt/                           the Qt support layer
 #   4 engine/Unit8, lists/, patterns/, plugins/, dialogs/ (the windows)
@@ -27,7 +27,7 @@ function(velkoran_layer_of path out_level out_group)
     elseif(path MATCHES "^engine/")
         set(level 1)
         set(group engine)
-    elseif(path MATCHES "^(lists/ListGenerator|patterns/TemplatesStore|plugins/(DynamicLibrary|LibraryCheck|WildcardMatch|PluginHost)|plugins/sdk/)")
+    elseif(path MATCHES "^(lists/ListGenerator|patterns/TemplatesStore|plugins/(DynamicLibrary|LibraryCheck|WildcardMatch|PluginHost|PluginEntries)|plugins/sdk/)")
         set(level 2)
         set(group core)
     elseif(path MATCHES "^app/ProgramSettings\\.")

@@ -23,6 +23,7 @@ QString MailTo(const char* address) { return QStringLiteral("mailto:") + Utf8(ad
 
 TAbout::TAbout(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TAbout>()) {
     ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Über %1").arg(QString::fromUtf8(kApplicationTitle)));
     setFont(DialogFont());
     // A dialog border: the designed client size, not resizable, and only
     // the close box in the title bar.

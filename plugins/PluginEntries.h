@@ -5,7 +5,10 @@
 // part ways, and a call whose arguments do not fit the type does not compile
 // either: the contract is checked by the compiler, not by hand.
 
+#include <string_view>
 #include <type_traits>
+
+#include "VelkoranVersion.h"
 
 #include "plugins/sdk/velkoran_plugin.h"
 
@@ -41,3 +44,7 @@ VELKORAN_PLUGIN_ENTRY(DoShowAbout);
 }  // namespace entry
 
 #undef VELKORAN_PLUGIN_ENTRY
+
+// The kit tells authors the version the build sets; the two must not part.
+static_assert(std::string_view(VELKORAN_PROGRAM_VERSION) == std::string_view(VELKORAN_VERSION),
+              "VELKORAN_PROGRAM_VERSION in the kit's header differs from the project's version");

@@ -4,6 +4,8 @@
 // and the clock. Tests install a fake that records and answers.
 
 #include <QString>
+
+#include "VelkoranVersion.h"
 #include <cstdint>
 
 class QPrinter;
@@ -102,4 +104,4 @@ bool LoadQtTranslations();
 void ReportSettingsWriteError(QWidget* owner, int error);
 
 // The application's title, the caption of the standard error display.
-inline constexpr const char* kApplicationTitle = "Velkoran 1.1";
+inline constexpr const char* kApplicationTitle = "Velkoran " VELKORAN_VERSION;
