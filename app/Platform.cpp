@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -17,6 +20,7 @@
 
 #include "app/HelpViewer.h"
 #include "app/ProgramSettings.h"
+#include "base/FileIO.h"
 #include "base/Paths.h"
 #include "engine/RandomSource.h"
 
@@ -32,6 +36,47 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// Why the save dialog refuses `chosen`, or nothing: a folder that does not
+// exist or a file the program may not write would only fail at the write,
+// after the dialog has gone.
+QString SaveTargetRefusal(const QString& chosen) {
+    const QFileInfo file(chosen);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("Der Ordner „%1“ existiert nicht.").arg(QDir::toNativeSeparators(folder));
+    }
+    const std::string path = QFile::encodeName(file.absoluteFilePath()).toStdString();
+    if (file.isFile() && !fileio::IsWritable(path)) {
+        return QStringLiteral("Die Datei „%1“ ist schreibgeschützt.")
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    }
+    return {};
+}
+
+// The program's own save dialog, so that it can refuse a name and stay open
+// as the system's save dialogs do; the refusal goes through `platform`.
+class SaveFileDialog final : public QFileDialog {
+public:
+    SaveFileDialog(Platform& platform, QWidget* owner, const QString& title, const QString& filter)
+        : QFileDialog(owner, title, QString(), filter), platform_(platform) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        // A folder is opened by the dialog itself; only a file is checked.
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString refusal = SaveTargetRefusal(files.first());
+            if (!refusal.isEmpty()) {
+                platform_.ShowMessage(this, refusal, windowTitle(), MessageIcon::Warning);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    Platform& platform_;
+};
 
 }  // namespace
 
@@ -76,9 +121,15 @@ public:
     bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 
     QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& filter) override {
-        // The caller asks about overwriting, in the program's own words.
-        return QFileDialog::getSaveFileName(owner, title, QString(), filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        SaveFileDialog dialog(*this, owner, title, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The caller asks about overwriting, in the program's own words; the
+        // system's own dialog would not call the refusals above.
+        dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
     }
 
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
