@@ -1,5 +1,6 @@
 #include "app/Platform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdlib>
 #include <QDateTime>
@@ -8,11 +9,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTranslator>
@@ -35,6 +39,27 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
         case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Qt sizes a message box to its text and leaves about 50 pixels beside the
+// caption: too little for a window manager's bold caption, window menu and
+// three buttons, so a short question lost the middle of its caption. Room
+// for a title bar's height per icon and button, and as much either side.
+int CaptionWidth(const QString& caption, const QWidget& box) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) +
+           6 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+}
+
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = CaptionWidth(box.windowTitle(), box) - margins.left() - margins.right();
+    // An empty item across the first row holds the box at least that wide
+    // without adding a row.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0, 1, grid->columnCount());
 }
 
 // Why the save dialog refuses `chosen`, or nothing: a folder that does not
@@ -98,6 +123,7 @@ public:
     MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
                               MessageButtons buttons) override {
         QMessageBox box(ToQt(icon), caption, text, QMessageBox::NoButton, owner);
+        FitCaption(box);
         if (buttons == MessageButtons::YesNo) {
             box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
             QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -112,6 +116,36 @@ TEST(DesktopPlatform, TheSaveDialogRefusesAMissingFolderAndAWriteProtectedFileAn
     EXPECT_EQ(RunSaveDialog({QString::fromStdString(existing)}, attempts).toStdString(), existing);
     ASSERT_EQ(attempts.size(), 1u);
     EXPECT_EQ(attempts[0].message.toStdString(), "");
+}
+
+TEST(DesktopPlatform, AMessageBoxIsWideEnoughForItsCaptionInTheTitleBar) {
+    struct Case { const char* caption; const char* text; MessageButtons buttons; };
+    const Case cases[] = {
+        {"Vorlage löschen", "Möchten Sie die Vorlage\n\nBank\n\nwirklich löschen?", MessageButtons::YesNo},
+        {"Datei überschreiben", "Ja?", MessageButtons::YesNo},
+        {"Information", "Fertig.", MessageButtons::Ok},
+    };
+    // The font Qt itself measures a window title in; window managers draw
+    // the caption bold.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        int width = 0;
+        int needed = 0;
+        WhenModal([&](QWidget* box) {
+            width = box->width();
+            // The caption in the title bar's bold font, beside the window
+            // menu's icon and three buttons, each about a title bar high,
+            // with that much room on either side.
+            needed = QFontMetrics(titleFont).horizontalAdvance(QString::fromUtf8(c.caption)) +
+                     6 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            static_cast<QDialog*>(box)->done(0);
+        });
+        CurrentPlatform().ShowMessage(nullptr, QString::fromUtf8(c.text), QString::fromUtf8(c.caption),
+                                      MessageIcon::Question, c.buttons);
+        EXPECT_GE(width, needed);
+    }
 }
 
 }  // namespace
