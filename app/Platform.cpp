@@ -123,6 +123,9 @@ public:
     MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
                               MessageButtons buttons) override {
         QMessageBox box(ToQt(icon), caption, text, QMessageBox::NoButton, owner);
+        // A message may hold what the user has to type elsewhere (an address
+        // to open by hand, a file's path): it can be selected and copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         FitCaption(box);
         if (buttons == MessageButtons::YesNo) {
             box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
@@ -132,7 +135,8 @@ public:
             box.exec();
             return box.clickedButton() == no ? MessageAnswer::No : MessageAnswer::Yes;
         }
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        // The selectable text takes the focus too; Enter must still answer.
+        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
         if (owner == nullptr) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
         return MessageAnswer::Ok;

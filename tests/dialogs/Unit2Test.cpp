@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -320,6 +322,56 @@ TEST_F(AboutTest, ShowAboutShowsTheBoxModallyAndDestroysItAfterwards) {
     EXPECT_TRUE(seenModal);
     EXPECT_TRUE(mainWindow.findChildren<TAbout*>().empty());
     EXPECT_TRUE(platform.errors.empty());
+}
+
+// The fake's answers and records, but the desktop's real message boxes.
+class DesktopMessages : public FakePlatform {
+public:
+    explicit DesktopMessages(Platform& desktop) : desktop_(desktop) {}
+    MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                              MessageButtons buttons) override {
+        return desktop_.ShowMessage(owner, text, caption, icon, buttons);
+    }
+
+private:
+    Platform& desktop_;
+};
+
+TEST(AboutMessageTest, WithoutABrowserTheUpdateAddressCanBeSelectedAndCopied) {
+    DesktopMessages platform(CurrentPlatform());
+    platform.openUrlResult = false;
+    ScopedPlatform installed(platform);
+    QWidget mainWindow;
+    TAbout about(&mainWindow);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+
+    const QString address = UpdatePageAddress();
+    QGuiApplication::clipboard()->clear();
+    bool seen = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        auto* text = box != nullptr ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        seen = text != nullptr;
+        if (seen) {
+            const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+            EXPECT_EQ(text->textInteractionFlags() & selectable, selectable);
+            const int at = text->text().indexOf(address);
+            EXPECT_GE(at, 0);
+            text->setSelection(at, address.size());
+            EXPECT_EQ(text->selectedText().toStdString(), address.toStdString());
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), address.toStdString());
+            // Enter still answers the box, from the text too.
+            QTest::keyClick(text, Qt::Key_Return);
+            EXPECT_FALSE(box->isVisible());
+        }
+        if (modal->isVisible()) modal->close();
+    });
+    QTest::mouseClick(about.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(about.isVisible());
 }
 
 }  // namespace
