@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +216,25 @@ TEST_F(ViewerTest, AppendedListStandsInTheTextAreaWhenShownAndUndoCannotTakeItAp
     EXPECT_TRUE(Memo()->toPlainText().endsWith("1: ghi\n4: jkl\n"));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(viewer->Text(), "1: abc\r\n2: d\xE4\xA0\x66\r\n1: ghi\r\n4: jkl\r\n");
+}
+
+TEST_F(ViewerTest, ALongListOpensAtItsFirstLine) {
+    std::vector<std::string> passwords;
+    for (int i = 0; i < 200; ++i) passwords.push_back("Passwort-" + std::to_string(i) + std::string(80, 'x'));
+    AppendList(*viewer, passwords);
+    Show();
+    QPlainTextEdit* memo = Memo();
+    // The list is laid out: it is longer and wider than the view.
+    QTRY_VERIFY(memo->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(memo->horizontalScrollBar()->maximum() > 0);
+    EXPECT_EQ(memo->textCursor().position(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(memo->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(memo->cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
+    // The caret goes on from there, and the view with it.
+    QTest::keyClick(memo, Qt::Key_Down);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 1);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ViewerTest, TabRunsThroughTextButtonsAndBackWithoutTypingATab) {
