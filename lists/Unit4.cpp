@@ -79,6 +79,8 @@ QString WithFullYear(const QString& format) {
     return out;
 }
 
+QString DateFormat(const QLocale& locale) { return WithFullYear(locale.dateFormat(QLocale::ShortFormat)); }
+
 QString TimeFormat(const QLocale& locale) { return WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)); }
 
 }  // namespace
@@ -109,7 +111,7 @@ void RangedUpDownEdit::fixup(QString& input) const {
 // Labels
 
 std::string DateLabelText(const QLocale& locale, const QDate& date) {
-    return ToLabelText(locale.toString(date, QLocale::ShortFormat));
+    return ToLabelText(locale.toString(date, DateFormat(locale)));
 }
 
 std::string TimeLabelText(const QLocale& locale, const QTime& time) {
@@ -159,9 +161,10 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
     }
     ui->GroupBox1->installEventFilter(this);
 
+    // The pickers show what the labels will show.
     const QLocale regional = QLocale::system();
     ui->DateTimePicker1->setLocale(regional);
-    ui->DateTimePicker1->setDisplayFormat(WithFullYear(regional.dateFormat(QLocale::ShortFormat)));
+    ui->DateTimePicker1->setDisplayFormat(DateFormat(regional));
     ui->DateTimePicker1->setDateRange(kEpoch.addDays(kFirstLabelDay), kEpoch.addDays(kLastLabelDay));
     ui->DateTimePicker1->setCalendarPopup(false);
     ui->DateTimePicker2->setLocale(regional);

@@ -35,8 +35,9 @@ protected:
 };
 
 // Label texts in the formats of `locale`, in the program's text: the short
-// date format, and the long time format without a time zone (a time of day
-// in a list belongs to no zone, and the zone would be the machine's).
+// date format with a four-digit year, as the date picker shows it, and the
+// long time format without a time zone (a time of day in a list belongs to
+// no zone, and the zone would be the machine's).
 std::string DateLabelText(const QLocale& locale, const QDate& date);
 std::string TimeLabelText(const QLocale& locale, const QTime& time);
 

@@ -657,8 +657,8 @@ TEST_F(ListDialogTest, LabelsOfEveryKindThroughTheWindow) {
 TEST_F(ListDialogTest, LabelTextsFollowTheLocalesFormats) {
     struct Case { QLocale locale; std::string date; std::string time; };
     const Case cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "16.12.25", "23:30:05"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "12/16/25", "11:30:05 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "16.12.2025", "23:30:05"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2025", "11:30:05 PM"},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "16/12/2025", "23:30:05"},
         {QLocale::c(), "16 Dec 2025", "23:30:05"},
     };
