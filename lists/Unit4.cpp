@@ -110,6 +110,12 @@ void RangedUpDownEdit::fixup(QString& input) const {
 // ---------------------------------------------------------------------------
 // Labels
 
+QLocale RegionalLocale() {
+    const QLocale regional;
+    if (regional.language() == QLocale::C) return QLocale(QLocale::German, QLocale::Germany);
+    return regional;
+}
+
 std::string DateLabelText(const QLocale& locale, const QDate& date) {
     return ToLabelText(locale.toString(date, DateFormat(locale)));
 }
@@ -120,9 +126,10 @@ std::string TimeLabelText(const QLocale& locale, const QTime& time) {
 
 LabelFormatters RegionalLabelFormatters() {
     LabelFormatters formatters;
-    formatters.date = [](std::int64_t day) { return DateLabelText(QLocale::system(), kEpoch.addDays(day)); };
-    formatters.timeOfDay = [](std::int64_t second) {
-        return TimeLabelText(QLocale::system(), QTime(0, 0).addSecs(static_cast<int>(second)));
+    const QLocale regional = RegionalLocale();
+    formatters.date = [regional](std::int64_t day) { return DateLabelText(regional, kEpoch.addDays(day)); };
+    formatters.timeOfDay = [regional](std::int64_t second) {
+        return TimeLabelText(regional, QTime(0, 0).addSecs(static_cast<int>(second)));
     };
     return formatters;
 }
@@ -162,7 +169,7 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
     ui->GroupBox1->installEventFilter(this);
 
     // The pickers show what the labels will show.
-    const QLocale regional = QLocale::system();
+    const QLocale regional = RegionalLocale();
     ui->DateTimePicker1->setLocale(regional);
     ui->DateTimePicker1->setDisplayFormat(DateFormat(regional));
     ui->DateTimePicker1->setDateRange(kEpoch.addDays(kFirstLabelDay), kEpoch.addDays(kLastLabelDay));

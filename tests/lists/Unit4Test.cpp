@@ -565,7 +565,7 @@ TEST_F(ListDialogTest, CapsAreShownInTheSpinnersUsedByTheRunAndStored) {
 }
 
 TEST_F(ListDialogTest, LabelsOfEveryKindThroughTheWindow) {
-    const QLocale regional = QLocale::system();
+    const QLocale regional = RegionalLocale();
     struct Case {
         const char* name;
         std::function<void(ListDialogTest&)> set;
@@ -666,6 +666,48 @@ TEST_F(ListDialogTest, LabelTextsFollowTheLocalesFormats) {
         SCOPED_TRACE(c.locale.name().toStdString());
         EXPECT_EQ(DateLabelText(c.locale, QDate(2025, 12, 16)), c.date);
         EXPECT_EQ(TimeLabelText(c.locale, QTime(23, 30, 5)), c.time);
+    }
+}
+
+// Sets the locale the program takes for the system's, for one test.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(previous_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale previous_;
+};
+
+TEST_F(ListDialogTest, PickersAndLabelsShowOneFormatTheSystemsOrGermanWhereItHasNone) {
+    struct Case { const char* name; QLocale system; const char* date; const char* time; };
+    const Case cases[] = {
+        {"C", QLocale::c(), "16.12.2025", "23:30:05"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "16.12.2025", "23:30:05"},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2025", "11:30:05 PM"},
+        {"British English", QLocale(QLocale::English, QLocale::UnitedKingdom), "16/12/2025", "23:30:05"},
+    };
+    ListSettings = {1, 0, 0};
+    const std::string password = EnginePasswords(1)[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultLocale system(c.system);
+        Open();
+        Child<QDateEdit>("DateTimePicker1")->setDate(QDate(2025, 12, 16));
+        Child<QDateTimeEdit>("DateTimePicker2")->setDateTime(QDateTime(QDate(2025, 12, 16), QTime(23, 30, 5)));
+        EXPECT_EQ(Child<QDateEdit>("DateTimePicker1")->text().toStdString(), c.date);
+        EXPECT_EQ(Child<QDateTimeEdit>("DateTimePicker2")->text().toStdString(), c.time);
+        for (const char* kind : {"RadioButton4", "RadioButton5"}) {
+            Radio(kind)->click();
+            RandomSource::Seed(kSeed);
+            SetStir();
+            const RunRecord run = Run();
+            const std::string label = kind == std::string("RadioButton4") ? c.date : c.time;
+            EXPECT_EQ(run.viewerText, label + ": " + password + "\r\n") << kind;
+        }
+        dialog.reset();
     }
 }
 
@@ -858,7 +900,7 @@ TEST_F(ListDialogTest, DateLabelsEndAtTheCalendarsLastDayWithTheListSoFar) {
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
     ASSERT_TRUE(run.viewerShown);
     EXPECT_TRUE(run.progressGoneBeforeViewer);
-    const QLocale regional = QLocale::system();
+    const QLocale regional = RegionalLocale();
     EXPECT_EQ(run.viewerText, DateLabelText(regional, QDate(9999, 12, 30)) + ": " + passwords[0] + "\r\n" +
                                   DateLabelText(regional, QDate(9999, 12, 31)) + ": " + passwords[1] + "\r\n");
     EXPECT_TRUE(dialog->isVisible());
