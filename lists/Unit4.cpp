@@ -167,6 +167,11 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
         LineEditOf(r.spin)->installEventFilter(this);
     }
     ui->GroupBox1->installEventFilter(this);
+    // A spinner's own field is a control of its own to a screen reader; it
+    // says what its spinner says.
+    for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>()) {
+        if (QLineEdit* field = spin->findChild<QLineEdit*>()) field->setAccessibleName(spin->accessibleName());
+    }
 
     // The pickers show what the labels will show.
     const QLocale regional = RegionalLocale();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "KeyTyping.h"
 
@@ -397,6 +398,11 @@ TEST(AboutMessageTest, WithoutABrowserTheUpdateAddressCanBeSelectedAndCopied) {
     QTest::mouseClick(about.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(about.isVisible());
+}
+
+TEST_F(AboutTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    auto about = Open(false);
+    EXPECT_EQ(UnnamedControls(about.get()), std::vector<std::string>{});
 }
 
 }  // namespace

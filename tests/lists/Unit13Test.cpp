@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "FolderLock.h"
@@ -649,6 +650,11 @@ TEST_F(ViewerTest, ALongListPrintsOnAsManyPagesAsItNeeds) {
     rest.erase(std::remove(rest.begin(), rest.end(), ' '), rest.end());
     EXPECT_EQ(rest, std::to_string(passwords.size()) + ":" + wide);
     EXPECT_GT(printed.size(), passwords.size());
+}
+
+TEST_F(ViewerTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    EXPECT_EQ(UnnamedControls(viewer.get()), std::vector<std::string>{});
+    EXPECT_EQ(AccessibleNameOf(viewer.get(), "Memo1"), "Passwortliste");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "CodeTableBytes.h"
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
@@ -921,6 +922,43 @@ TEST_F(ListDialogTest, EnterInAFieldRunsTheListWithTheTypedValue) {
     ASSERT_TRUE(record.viewerShown);
     EXPECT_EQ(Lines(record.viewerText).size(), 2u);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ListDialogTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    dialog = std::make_unique<TPWListe>(&mainWindow, [this] { return request; });
+    EXPECT_EQ(UnnamedControls(dialog.get()), std::vector<std::string>{});
+    struct Case { const char* control; const char* name; };
+    const Case cases[] = {
+        {"UpDown1", "Startnummer"},
+        {"Edit1", "Startnummer"},
+        {"UpDown2", "Schrittweite der Nummern"},
+        {"Edit2", "Schrittweite der Nummern"},
+        {"UpDown3", "Schrittweite der Wochentage"},
+        {"Edit3", "Schrittweite der Wochentage"},
+        {"DateTimePicker1", "Startdatum"},
+        {"UpDown4", "Schrittweite in Tagen"},
+        {"Edit4", "Schrittweite in Tagen"},
+        {"DateTimePicker2", "Startzeit"},
+        {"UpDown5", "Schrittweite in Stunden"},
+        {"Edit5", "Schrittweite in Stunden"},
+        {"UpDown6", "Anzahl zu generierender Passwörter"},
+        {"Edit6", "Anzahl zu generierender Passwörter"},
+        {"UpDown7", "Anzahl der verglichenen letzten Passwörter"},
+        {"Edit7", "Anzahl der verglichenen letzten Passwörter"},
+        {"UpDown8", "Mindestzahl unterschiedlicher Zeichen"},
+        {"Edit8", "Mindestzahl unterschiedlicher Zeichen"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AccessibleNameOf(dialog.get(), c.control), c.name) << c.control;
+
+    // Qt names a drop-down list on Linux after its value and leaves its name
+    // to the caption that labels it; elsewhere the name is its own.
+    auto* weekday = Child<QComboBox>("ComboBox1");
+    EXPECT_EQ(weekday->accessibleName(), "Starttag");
+    QStringList labels;
+    for (const auto& relation : QAccessible::queryAccessibleInterface(weekday)->relations(QAccessible::Label)) {
+        labels << relation.first->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(labels.contains("Startwert:")) << labels.join(", ").toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "app/DialogPlacement.h"
 
 namespace {
@@ -133,6 +134,10 @@ TEST_F(ProgressWindowTest, EveryWayOfCancellingOnlySetsTheFlag) {
         // The run removes the window once it has noticed.
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+TEST_F(ProgressWindowTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    EXPECT_EQ(UnnamedControls(window.get()), std::vector<std::string>{});
 }
 
 }  // namespace
