@@ -1,8 +1,11 @@
 #include "app/Platform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <cstdlib>
+#include <initializer_list>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTranslator>
 #include <QUrl>
@@ -62,6 +66,23 @@ void FitCaption(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0, 1, grid->columnCount());
 }
 
+// Qt leaves some parts of its own dialogs without a name for screen readers:
+// the popup lists of drop-down lists, the print dialog's settings tabs.
+struct PartName {
+    const char* object;  // a drop-down list names its popup list
+    const char* name;
+};
+
+void NameParts(QWidget& dialog, std::initializer_list<PartName> parts) {
+    for (const PartName& part : parts) {
+        QWidget* widget = dialog.findChild<QWidget*>(QLatin1String(part.object));
+        if (auto* list = qobject_cast<QComboBox*>(widget)) widget = list->view();
+        if (widget != nullptr && widget->accessibleName().isEmpty()) {
+            widget->setAccessibleName(QString::fromUtf8(part.name));
+        }
+    }
+}
+
 // Why the save dialog refuses `chosen`, or nothing: a folder that does not
 // exist or a file the program may not write would only fail at the write,
 // after the dialog has gone.
@@ -84,7 +105,11 @@ QString SaveTargetRefusal(const QString& chosen) {
 class SaveFileDialog final : public QFileDialog {
 public:
     SaveFileDialog(Platform& platform, QWidget* owner, const QString& title, const QString& filter)
-        : QFileDialog(owner, title, QString(), filter), platform_(platform) {}
+        : QFileDialog(owner, title, QString(), filter), platform_(platform) {
+        // The system's own dialog would not call accept() below.
+        setOption(QFileDialog::DontUseNativeDialog);
+        NameParts(*this, {{"lookInCombo", "Suchen in"}, {"fileTypeCombo", "Dateityp"}});
+    }
 
     void accept() override {
         const QStringList files = selectedFiles();
@@ -146,7 +171,13 @@ public:
         ShowMessage(owner, text, QString::fromUtf8(kApplicationTitle), MessageIcon::Error, MessageButtons::Ok);
     }
 
-    void ShowHelp(QWidget* owner, int topic) override { HelpViewer::ShowTopic(owner, topic); }
+    void ShowHelp(QWidget* owner, int topic) override {
+        HelpViewer::ShowTopic(owner, topic);
+        // The help's text says what it is to a screen reader.
+        if (HelpViewer* viewer = HelpViewer::Instance()) {
+            viewer->Browser()->setAccessibleName(QStringLiteral("Hilfetext"));
+        }
+    }
 
     bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 
@@ -154,9 +185,8 @@ public:
         SaveFileDialog dialog(*this, owner, title, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        // The caller asks about overwriting, in the program's own words; the
-        // system's own dialog would not call the refusals above.
-        dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+        // The caller asks about overwriting, in the program's own words.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (dialog.exec() != QDialog::Accepted) return {};
         const QStringList files = dialog.selectedFiles();
         return files.isEmpty() ? QString() : files.first();
@@ -164,6 +194,7 @@ public:
 
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
         QPrintDialog dialog(&printer, owner);
+        NameParts(dialog, {{"printers", "Drucker"}, {"pageSetCombo", "Seiten"}, {"tabs", "Druckeinstellungen"}});
         // Only the printer and the number of copies count.
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

@@ -1,5 +1,6 @@
 #include "lists/Unit4.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -167,11 +168,12 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
         LineEditOf(r.spin)->installEventFilter(this);
     }
     ui->GroupBox1->installEventFilter(this);
-    // A spinner's own field is a control of its own to a screen reader; it
-    // says what its spinner says.
+    // A spinner's own field and the weekday list's popup are controls of
+    // their own to a screen reader; each says what its owner says.
     for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>()) {
         if (QLineEdit* field = spin->findChild<QLineEdit*>()) field->setAccessibleName(spin->accessibleName());
     }
+    ui->ComboBox1->view()->setAccessibleName(ui->ComboBox1->accessibleName());
 
     // The pickers show what the labels will show.
     const QLocale regional = RegionalLocale();

@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -14,14 +16,29 @@ struct FocusableControl {
     QString name;  // as the accessibility interface reports it
 };
 
+// True when a screen reader meets `w` at all: Qt leaves some inner parts of
+// its controls out of the accessibility tree (a spin box's own field).
+inline bool InAccessibilityTree(QWidget* w) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    QAccessibleInterface* parent =
+        w->parentWidget() != nullptr ? QAccessible::queryAccessibleInterface(w->parentWidget()) : nullptr;
+    return accessible != nullptr && parent != nullptr && parent->indexOfChild(accessible) >= 0;
+}
+
 // Every control of `window` that can take the focus and shows when the window
-// does, enabled or not, with its accessible name.
+// does, enabled or not, with its accessible name; a drop-down list's popup
+// list counts as a control of its own.
 inline std::vector<FocusableControl> FocusableControls(QWidget* window) {
     std::vector<FocusableControl> controls;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isWindow() || w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(window)) continue;
+    auto add = [&controls](QWidget* w) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
         controls.push_back({w, accessible != nullptr ? accessible->text(QAccessible::Name) : QString()});
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(window)) continue;
+        if (!InAccessibilityTree(w)) continue;
+        add(w);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) add(combo->view());
     }
     return controls;
 }

@@ -8,17 +8,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
+#include "app/HelpViewer.h"
+#include "base/Paths.h"
 
 namespace {
 
@@ -146,6 +151,40 @@ TEST(DesktopPlatform, AMessageBoxIsWideEnoughForItsCaptionInTheTitleBar) {
                                       MessageIcon::Question, c.buttons);
         EXPECT_GE(width, needed);
     }
+}
+
+TEST(DesktopPlatform, ItsSaveAndPrintDialogsAndTheHelpNameEveryControlForScreenReaders) {
+    std::vector<std::string> unnamed;
+    WhenModal([&unnamed](QWidget* dialog) {
+        unnamed = UnnamedControls(dialog);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    CurrentPlatform().ChooseSaveFile(nullptr, QStringLiteral("Passwortliste speichern"),
+                                     QStringLiteral("Alle Dateien (*)"));
+    EXPECT_EQ(unnamed, std::vector<std::string>{}) << "save dialog";
+
+    unnamed = {"not shown"};
+    WhenModal([&unnamed](QWidget* dialog) {
+        // With its settings shown, as far as the dialog opens.
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().startsWith(QStringLiteral("&Einstellungen"))) button->click();
+        }
+        unnamed = UnnamedControls(dialog);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QPrinter printer;
+    CurrentPlatform().ChoosePrinter(nullptr, printer);
+    EXPECT_EQ(unnamed, std::vector<std::string>{}) << "print dialog";
+
+    TempDir dir;
+    const std::string previous = ProgramDirectory;
+    std::filesystem::copy_file(VELKORAN_HELP_FILE, dir.File("VELKORAN.HLP"));
+    SetProgramDirectory(dir.Path());
+    CurrentPlatform().ShowHelp(nullptr, 6);
+    ASSERT_NE(HelpViewer::Instance(), nullptr);
+    EXPECT_EQ(UnnamedControls(HelpViewer::Instance()), std::vector<std::string>{}) << "help";
+    delete HelpViewer::Instance();
+    SetProgramDirectory(previous);
 }
 
 }  // namespace

@@ -35,11 +35,15 @@ QRect FrameInterior(QGroupBox* box) {
     const QPoint middle = image.rect().center();
     const QRgb inside = image.pixel(middle);
     QRect interior(middle, middle);
-    while (interior.top() > 0 && image.pixel(middle.x(), interior.top() - 1) == inside) interior.setTop(interior.top() - 1);
+    while (interior.top() > 0 && image.pixel(middle.x(), interior.top() - 1) == inside) {
+        interior.setTop(interior.top() - 1);
+    }
     while (interior.bottom() < image.height() - 1 && image.pixel(middle.x(), interior.bottom() + 1) == inside) {
         interior.setBottom(interior.bottom() + 1);
     }
-    while (interior.left() > 0 && image.pixel(interior.left() - 1, middle.y()) == inside) interior.setLeft(interior.left() - 1);
+    while (interior.left() > 0 && image.pixel(interior.left() - 1, middle.y()) == inside) {
+        interior.setLeft(interior.left() - 1);
+    }
     while (interior.right() < image.width() - 1 && image.pixel(interior.right() + 1, middle.y()) == inside) {
         interior.setRight(interior.right() + 1);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -959,6 +960,7 @@ TEST_F(ListDialogTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
         labels << relation.first->text(QAccessible::Name);
     }
     EXPECT_TRUE(labels.contains("Startwert:")) << labels.join(", ").toStdString();
+    EXPECT_EQ(weekday->view()->accessibleName(), "Starttag");
 }
 
 }  // namespace
