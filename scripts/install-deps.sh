@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what Velkoran needs to build, test and
 # benchmark; with --walk also what the screenshot walk needs (a virtual
-# display, a window manager, X tools); with --packages only the packages
+# display, a window manager, X tools, and the accessibility bus with its
+# Python client for the screen-reader check); with --packages only the packages
 # named after it (for the other scripts' own needs). Asks apt only when
 # something is missing.
 # Usage: scripts/install-deps.sh [--walk | --packages PACKAGE...]
@@ -13,7 +14,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n fonts-wine fonts-liberation2 poppler-utils
 )
 case ${1:-} in
-    --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick) ;;
+    --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick dbus-daemon at-spi2-core python3-pyatspi) ;;
     --packages) shift; packages=("$@") ;;
 esac
 
