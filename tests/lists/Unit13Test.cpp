@@ -226,8 +226,9 @@ TEST_F(ViewerTest, ALongListOpensAtItsFirstLine) {
     Show();
     QPlainTextEdit* memo = Memo();
     // The list is laid out: it is longer and wider than the view.
-    QTRY_VERIFY(memo->verticalScrollBar()->maximum() > 0);
-    QTRY_VERIFY(memo->horizontalScrollBar()->maximum() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([memo] {
+        return memo->verticalScrollBar()->maximum() > 0 && memo->horizontalScrollBar()->maximum() > 0;
+    }));
     EXPECT_EQ(memo->textCursor().position(), 0);
     EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
     EXPECT_EQ(memo->horizontalScrollBar()->value(), 0);
