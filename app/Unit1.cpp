@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -81,6 +84,8 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
     LineEditOf(ui->UpDown1)->setObjectName(QStringLiteral("Edit1"));
     LineEditOf(ui->UpDown2)->setObjectName(QStringLiteral("Edit2"));
     for (QSpinBox* spin : {ui->UpDown1, ui->UpDown2}) {
+        // A screen reader meets the field as a control of its own.
+        LineEditOf(spin)->setAccessibleName(spin->accessibleName());
         spin->installEventFilter(this);
         LineEditOf(spin)->installEventFilter(this);
         spin->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -474,6 +479,24 @@ QMenu* TForm1::PluginsMenu() const { return popupMenu1_->findChild<QMenu*>(QStri
 // Keys
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // "(Auswahl)" is reached by Tab as well: Space and Enter open it, and a
+    // focus rectangle shows where the focus is without changing the link's look.
+    if (watched == ui->StaticText1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            StaticText1Click();
+            return true;
+        }
+    }
+    if (watched == ui->StaticText1 && event->type() == QEvent::Paint && ui->StaticText1->hasFocus()) {
+        static_cast<QObject*>(ui->StaticText1)->event(event);
+        QPainter painter(ui->StaticText1);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(ui->StaticText1);
+        ui->StaticText1->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, ui->StaticText1);
+        return true;
+    }
     if (watched == ui->StaticText1 &&
         (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -113,6 +113,11 @@ void TEditor::AppendText(const std::string& text) {
 void TEditor::FlushAppended() const {
     if (appended_.empty()) return;
     QTextDocument* document = ui->Memo1->document();
+    // The caret stays where it is: one at the end of the text, as in an
+    // empty viewer, would be carried along to the end of the list, and the
+    // viewer would open there instead of at the first line.
+    QTextCursor caret = ui->Memo1->textCursor();
+    const int caretPosition = caret.position();
     // The list as delivered is where the user's undo history starts.
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
@@ -120,6 +125,10 @@ void TEditor::FlushAppended() const {
     // The cursor takes CR LF as one line break.
     end.insertText(FromProgramText(appended_));
     document->setUndoRedoEnabled(true);
+    if (ui->Memo1->textCursor().position() != caretPosition) {
+        caret.setPosition(caretPosition);
+        ui->Memo1->setTextCursor(caret);
+    }
     std::string().swap(appended_);
 }
 

@@ -1,5 +1,6 @@
 #include "lists/Unit4.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -80,6 +81,8 @@ QString WithFullYear(const QString& format) {
     return out;
 }
 
+QString DateFormat(const QLocale& locale) { return WithFullYear(locale.dateFormat(QLocale::ShortFormat)); }
+
 QString TimeFormat(const QLocale& locale) { return WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)); }
 
 }  // namespace
@@ -109,8 +112,14 @@ void RangedUpDownEdit::fixup(QString& input) const {
 // ---------------------------------------------------------------------------
 // Labels
 
+QLocale RegionalLocale() {
+    const QLocale regional;
+    if (regional.language() == QLocale::C) return QLocale(QLocale::German, QLocale::Germany);
+    return regional;
+}
+
 std::string DateLabelText(const QLocale& locale, const QDate& date) {
-    return ToLabelText(locale.toString(date, QLocale::ShortFormat));
+    return ToLabelText(locale.toString(date, DateFormat(locale)));
 }
 
 std::string TimeLabelText(const QLocale& locale, const QTime& time) {
@@ -119,9 +128,10 @@ std::string TimeLabelText(const QLocale& locale, const QTime& time) {
 
 LabelFormatters RegionalLabelFormatters() {
     LabelFormatters formatters;
-    formatters.date = [](std::int64_t day) { return DateLabelText(QLocale::system(), kEpoch.addDays(day)); };
-    formatters.timeOfDay = [](std::int64_t second) {
-        return TimeLabelText(QLocale::system(), QTime(0, 0).addSecs(static_cast<int>(second)));
+    const QLocale regional = RegionalLocale();
+    formatters.date = [regional](std::int64_t day) { return DateLabelText(regional, kEpoch.addDays(day)); };
+    formatters.timeOfDay = [regional](std::int64_t second) {
+        return TimeLabelText(regional, QTime(0, 0).addSecs(static_cast<int>(second)));
     };
     return formatters;
 }
@@ -159,10 +169,17 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
         LineEditOf(r.spin)->installEventFilter(this);
     }
     ui->GroupBox1->installEventFilter(this);
+    // A spinner's own field and the weekday list's popup are controls of
+    // their own to a screen reader; each says what its owner says.
+    for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>()) {
+        if (QLineEdit* field = spin->findChild<QLineEdit*>()) field->setAccessibleName(spin->accessibleName());
+    }
+    ui->ComboBox1->view()->setAccessibleName(ui->ComboBox1->accessibleName());
 
-    const QLocale regional = QLocale::system();
+    // The pickers show what the labels will show.
+    const QLocale regional = RegionalLocale();
     ui->DateTimePicker1->setLocale(regional);
-    ui->DateTimePicker1->setDisplayFormat(WithFullYear(regional.dateFormat(QLocale::ShortFormat)));
+    ui->DateTimePicker1->setDisplayFormat(DateFormat(regional));
     ui->DateTimePicker1->setDateRange(kEpoch.addDays(kFirstLabelDay), kEpoch.addDays(kLastLabelDay));
     ui->DateTimePicker1->setCalendarPopup(false);
     ui->DateTimePicker2->setLocale(regional);

@@ -34,13 +34,19 @@ protected:
     void fixup(QString& input) const override;
 };
 
+// The locale of the window's dates and times: the default locale (the
+// system's, unless QLocale::setDefault chose another), but German where that
+// is C or POSIX, which would put English month names into a German program.
+QLocale RegionalLocale();
+
 // Label texts in the formats of `locale`, in the program's text: the short
-// date format, and the long time format without a time zone (a time of day
-// in a list belongs to no zone, and the zone would be the machine's).
+// date format with a four-digit year, as the date picker shows it, and the
+// long time format without a time zone (a time of day in a list belongs to
+// no zone, and the zone would be the machine's).
 std::string DateLabelText(const QLocale& locale, const QDate& date);
 std::string TimeLabelText(const QLocale& locale, const QTime& time);
 
-// The label formatters of a run from the window: the system's regional formats.
+// The label formatters of a run from the window: RegionalLocale()'s formats.
 LabelFormatters RegionalLabelFormatters();
 
 class TEditor;

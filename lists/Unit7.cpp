@@ -1,6 +1,7 @@
 #include "lists/Unit7.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "qt/DialogPlacement.h"
@@ -18,6 +19,12 @@ TPWListe2::TPWListe2(QWidget* owner, const QWidget* mainWindow)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     setModal(false);
+
+    // The wrapped texts end where the bar ends; at their designed width the
+    // longest lines ran to the window's edge.
+    for (QLabel* text : {ui->StaticText1, ui->StaticText2, ui->StaticText3}) {
+        text->setContentsMargins(0, 0, text->geometry().right() - ui->ProgressBar1->geometry().right(), 0);
+    }
 
     // Enter and Esc both mean "&Abbrechen": it is the default button, and
     // reject() below is the cancel path.

@@ -88,6 +88,8 @@ HelpViewer::HelpViewer(QWidget* ownerWindow) : QDialog(ownerWindow) {
 
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("Browser"));
+    // What the text is, to a screen reader.
+    browser_->setAccessibleName(QStringLiteral("Hilfetext"));
     browser_->setOpenExternalLinks(false);
     // The dialog font is a bitmap font of one size; headings need a scalable one.
     QFont font(QStringLiteral("Liberation Sans"));

@@ -1,21 +1,33 @@
 #include "qt/Platform.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <cstdlib>
+#include <initializer_list>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTranslator>
 #include <QUrl>
 
 #include "qt/HelpViewer.h"
+#include "base/FileIO.h"
 #include "base/SettingsFile.h"
 #include "base/Paths.h"
 #include "base/Entropy.h"
@@ -32,6 +44,89 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// Qt sizes a message box to its text and leaves about 50 pixels beside the
+// caption: too little for a window manager's bold caption, window menu and
+// three buttons, so a short question lost the middle of its caption. Room
+// for a title bar's height per icon and button, and as much either side.
+int CaptionWidth(const QString& caption, const QWidget& box) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) +
+           6 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+}
+
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = CaptionWidth(box.windowTitle(), box) - margins.left() - margins.right();
+    // An empty item across the first row holds the box at least that wide
+    // without adding a row.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 0, 1, grid->columnCount());
+}
+
+// Qt leaves some parts of its own dialogs without a name for screen readers:
+// the popup lists of drop-down lists, the print dialog's settings tabs.
+struct PartName {
+    const char* object;  // a drop-down list names its popup list
+    const char* name;
+};
+
+void NameParts(QWidget& dialog, std::initializer_list<PartName> parts) {
+    for (const PartName& part : parts) {
+        QWidget* widget = dialog.findChild<QWidget*>(QLatin1String(part.object));
+        if (auto* list = qobject_cast<QComboBox*>(widget)) widget = list->view();
+        if (widget != nullptr && widget->accessibleName().isEmpty()) {
+            widget->setAccessibleName(QString::fromUtf8(part.name));
+        }
+    }
+}
+
+// Why the save dialog refuses `chosen`, or nothing: a folder that does not
+// exist or a file the program may not write would only fail at the write,
+// after the dialog has gone.
+QString SaveTargetRefusal(const QString& chosen) {
+    const QFileInfo file(chosen);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("Der Ordner „%1“ existiert nicht.").arg(QDir::toNativeSeparators(folder));
+    }
+    const std::string path = QFile::encodeName(file.absoluteFilePath()).toStdString();
+    if (file.isFile() && !fileio::IsWritable(path)) {
+        return QStringLiteral("Die Datei „%1“ ist schreibgeschützt.")
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    }
+    return {};
+}
+
+// The program's own save dialog, so that it can refuse a name and stay open
+// as the system's save dialogs do; the refusal goes through `platform`.
+class SaveFileDialog final : public QFileDialog {
+public:
+    SaveFileDialog(Platform& platform, QWidget* owner, const QString& title, const QString& filter)
+        : QFileDialog(owner, title, QString(), filter), platform_(platform) {
+        // The system's own dialog would not call accept() below.
+        setOption(QFileDialog::DontUseNativeDialog);
+        NameParts(*this, {{"lookInCombo", "Suchen in"}, {"fileTypeCombo", "Dateityp"}});
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        // A folder is opened by the dialog itself; only a file is checked.
+        if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString refusal = SaveTargetRefusal(files.first());
+            if (!refusal.isEmpty()) {
+                platform_.ShowMessage(this, refusal, windowTitle(), MessageIcon::Warning);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    Platform& platform_;
+};
 
 }  // namespace
 
@@ -53,6 +148,10 @@ public:
     MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
                               MessageButtons buttons) override {
         QMessageBox box(ToQt(icon), caption, text, QMessageBox::NoButton, owner);
+        // A message may hold what the user has to type elsewhere (an address
+        // to open by hand, a file's path): it can be selected and copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        FitCaption(box);
         if (buttons == MessageButtons::YesNo) {
             box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
             QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
@@ -61,7 +160,8 @@ public:
             box.exec();
             return box.clickedButton() == no ? MessageAnswer::No : MessageAnswer::Yes;
         }
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        // The selectable text takes the focus too; Enter must still answer.
+        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
         if (owner == nullptr) box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
         return MessageAnswer::Ok;
@@ -81,13 +181,19 @@ public:
     bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 
     QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& filter) override {
+        SaveFileDialog dialog(*this, owner, title, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
         // The caller asks about overwriting, in the program's own words.
-        return QFileDialog::getSaveFileName(owner, title, QString(), filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
     }
 
     bool ChoosePrinter(QWidget* owner, QPrinter& printer) override {
         QPrintDialog dialog(&printer, owner);
+        NameParts(dialog, {{"printers", "Drucker"}, {"pageSetCombo", "Seiten"}, {"tabs", "Druckeinstellungen"}});
         // Only the printer and the number of copies count.
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

@@ -34,8 +34,9 @@ public:
     // Opens a web or "mailto:" address; false when nothing could open it.
     virtual bool OpenUrl(const QString& url) = 0;
 
-    // The save dialog (no overwrite question of its own, the folder must
-    // exist): the chosen file's path, or empty when the user cancelled.
+    // The save dialog (no overwrite question of its own; a folder that does
+    // not exist and a write-protected file are refused while it stays open):
+    // the chosen file's path, or empty when the user cancelled.
     virtual QString ChooseSaveFile(QWidget* owner, const QString& title, const QString& filter) = 0;
 
     // The print dialog for `printer` (printer and number of copies); true

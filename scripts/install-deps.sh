@@ -3,7 +3,8 @@
 # benchmark (the tests check the manual pages with groff, mandoc and man, and
 # the desktop files with appstream's and the desktop entry's validators);
 # with --walk also what the screenshot walk needs (a virtual display, a
-# window manager, X tools); with --package also what scripts/package.sh needs
+# window manager, X tools, and the accessibility bus with its Python client
+# for the screen-reader check); with --package also what scripts/package.sh needs
 # to build, check and try the Debian package (debhelper, lintian, debootstrap);
 # with --packages only the packages named after it (for the other scripts'
 # own needs). Asks apt only when something is missing.
@@ -17,7 +18,7 @@ packages=(
     groff-base mandoc man-db appstream desktop-file-utils
 )
 case ${1:-} in
-    --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick) ;;
+    --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick dbus-daemon at-spi2-core python3-pyatspi) ;;
     --package) packages+=(build-essential debhelper dpkg-dev lintian debootstrap) ;;
     --packages) shift; packages=("$@") ;;
 esac

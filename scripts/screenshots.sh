@@ -9,12 +9,18 @@
 #   sonderzeichen.png     the special-character dialog
 #   passwortliste.png     the list dialog set for 20 numbered passwords
 #   liste.png, drucken.png the list in the viewer, and the print dialog
+#   speichern.png, speichern-ordner-fehlt.png the save dialog, and its refusal of a
+#                         folder that does not exist
 #   fortschritt.png       the progress window of a run that cannot end by itself
 #   editor.png, vorlage.png the pattern editor with three templates, its name dialog
+#   vorlage-loeschen.png  the question before a template is deleted
 #   plugin-menue.png, plugin-liste.png, zeichenstatistik.png  the example plug-ins'
 #                         menu entries, the plug-in list, and one plug-in at work
 #   about.png             the about box
 #   hilfe.png             the help viewer at the main window's topic
+# Every window pictured is also walked as a screen reader sees it
+# (scripts/atspi-walk.py over AT-SPI): each control the keyboard can reach
+# must have a name.
 # Along the way it checks what a user would: that Delete edits the length
 # fields, that dialogs open centred, and that a list is saved and printed as
 # asked (20 numbered passwords, each differing from the last 5 in at least 3
@@ -29,8 +35,12 @@ build=${VELKORAN_BUILD_DIR:-build/release}
 if [[ -z ${VELKORAN_ON_XVFB:-} ]]; then
     bash scripts/install-deps.sh --walk
     [[ -x $build/velkoran ]] || bash scripts/build.sh release
-    exec xvfb-run -a -s "-screen 0 1024x768x24" env VELKORAN_ON_XVFB=1 VELKORAN_BUILD_DIR="$build" bash "$0" "$out"
+    # A session bus of its own carries the accessibility bus for the walk.
+    exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+        env VELKORAN_ON_XVFB=1 VELKORAN_BUILD_DIR="$build" bash "$0" "$out"
 fi
+# The program answers screen readers (AT-SPI) even where no desktop asked it to.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -94,6 +104,13 @@ shot() {
     done
     import -window "$2" -frame "$out/$1.png" 2>/dev/null || import -window "$2" "$out/$1.png"
     echo "saved $out/$1.png"
+    named "$(xdotool getwindowname "$2")"
+}
+# Every control of the window titled $1 that takes the focus has a name for
+# a screen reader (the walk lists those that have none).
+named() {
+    check "every control of \"$1\" has a name for a screen reader" \
+        /usr/bin/python3 scripts/atspi-walk.py Velkoran --window "$1"
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 click() {  # window, x, y in client coordinates
@@ -191,7 +208,22 @@ focus "$viewer"
 # "&Schließen" and "&Speichern" share their letter, so Alt+S only moves the focus.
 click "$viewer" 325 244  # "&Speichern"
 saving=$(window "Passwortliste speichern")
+shot speichern "$saving"
 focus "$saving"
+# A folder that does not exist is refused by the dialog, which stays open.
+xdotool type --delay 10 "$work/fehlt/liste.txt"
+xdotool key Return
+refusal=""
+for _ in $(seq 100); do
+    id=$(xdotool getactivewindow 2>/dev/null) || id=""
+    [[ -n $id && $id != "$saving" ]] && { refusal=$id; break; }
+    sleep 0.1
+done
+[[ -n $refusal ]] || { echo "The save dialog took a folder that does not exist." >&2; exit 1; }
+shot speichern-ordner-fehlt "$refusal"
+xdotool key Return
+until_ok test "$(xdotool getactivewindow)" = "$saving"
+xdotool key ctrl+a
 xdotool type --delay 10 "$work/liste.txt"
 xdotool key Return
 until_ok gone "Passwortliste speichern"
@@ -254,6 +286,14 @@ shot vorlage "$naming"
 xdotool key Return
 until_ok gone "Vorlage erstellen"
 shot editor "$editor"
+# The question before a template goes, answered "Nein": all three stay.
+click "$editor" 200 232  # the first template, "Bank"
+xdotool key Delete
+deleting=$(window "Vorlage l.*schen")
+shot vorlage-loeschen "$deleting"
+focus "$deleting"
+xdotool key Escape
+until_ok gone "Vorlage l.*schen"
 focus "$editor"
 xdotool key alt+o
 until_ok gone "Muster-Editor"
@@ -287,6 +327,7 @@ shot fortschritt "$progress"
 focus "$progress"
 xdotool key Escape
 cancelled=$(window "Information")
+named "Information"
 focus "$cancelled"
 xdotool key Return
 viewer=$(window "Passwortliste bearbeiten")

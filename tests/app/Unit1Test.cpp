@@ -16,6 +16,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "AccessibleNames.h"
 #include "CodeTableBytes.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
@@ -848,6 +849,69 @@ TEST_F(MainWindowTest, SplashShowsTheStartUpStages) {
     form = std::make_unique<TForm1>(&splash);
     EXPECT_EQ(stages, (QStringList{"Lade Anwendung...", "Suche PlugIns...", "Aktiviere PlugIn-Startfunktionen..."}));
     EXPECT_TRUE(splash.StaysOnTop());
+}
+
+TEST_F(MainWindowTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    Open();
+    EXPECT_EQ(UnnamedControls(form.get()), std::vector<std::string>{});
+    struct Case { const char* control; const char* name; };
+    const Case cases[] = {
+        {"Vorgabetext", "Muster"},
+        {"StaticText1", "Sonderzeichen auswählen"},
+        {"UpDown1", "Mindestlänge"},
+        {"Edit1", "Mindestlänge"},
+        {"UpDown2", "Höchstlänge"},
+        {"Edit2", "Höchstlänge"},
+        {"Passwort", "Erzeugtes Passwort:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AccessibleNameOf(form.get(), c.control), c.name) << c.control;
+}
+
+TEST_F(MainWindowTest, TheSpecialCharacterLinkIsReachedByTabAndOpensWithSpaceOrEnter) {
+    WriteCodeTable();
+    Open();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* link = Child<QWidget>("StaticText1");
+    QString opened;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start();
+    struct Key { const char* name; Qt::Key key; };
+    const Key keys[] = {{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Box("Sonderzeichen")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Box("Sonderzeichen"), Qt::Key_Tab);
+        ASSERT_TRUE(link->hasFocus());
+        opened.clear();
+        QTest::keyClick(link, key);
+        EXPECT_EQ(opened, "TDlg_Sonderzeichen");
+        EXPECT_EQ(Field("Passwort")->text(), "");
+    }
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // It sits between its check box and the next one.
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Tab);
+    EXPECT_TRUE(Box("Grossbuchstaben")->hasFocus());
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Backtab);
+    EXPECT_TRUE(Box("Sonderzeichen")->hasFocus());
+    // Other keys do nothing there.
+    opened.clear();
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_A);
+    EXPECT_EQ(opened, "");
 }
 
 }  // namespace

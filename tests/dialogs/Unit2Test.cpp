@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "KeyTyping.h"
 
@@ -19,6 +23,32 @@ namespace {
 
 const char* const kBrowserFailed = "Es ist ein Fehler beim Starten des Internet-Browsers aufgetreten.";
 const char* const kMailFailed = "Es ist ein Fehler beim Starten des Email-Programmes aufgetreten.";
+
+// The inside of a group's frame as it shows on the screen: from the middle of
+// the group outward, as far as the inside's colour reaches before the frame's
+// lines and their shading. The group's texts are hidden while it is measured.
+QRect FrameInterior(QGroupBox* box) {
+    const QList<QLabel*> labels = box->findChildren<QLabel*>();
+    for (QLabel* label : labels) label->hide();
+    const QImage image = box->grab().toImage();
+    for (QLabel* label : labels) label->show();
+    const QPoint middle = image.rect().center();
+    const QRgb inside = image.pixel(middle);
+    QRect interior(middle, middle);
+    while (interior.top() > 0 && image.pixel(middle.x(), interior.top() - 1) == inside) {
+        interior.setTop(interior.top() - 1);
+    }
+    while (interior.bottom() < image.height() - 1 && image.pixel(middle.x(), interior.bottom() + 1) == inside) {
+        interior.setBottom(interior.bottom() + 1);
+    }
+    while (interior.left() > 0 && image.pixel(interior.left() - 1, middle.y()) == inside) {
+        interior.setLeft(interior.left() - 1);
+    }
+    while (interior.right() < image.width() - 1 && image.pixel(interior.right() + 1, middle.y()) == inside) {
+        interior.setRight(interior.right() + 1);
+    }
+    return interior;
+}
 
 class AboutTest : public ::testing::Test {
 protected:
@@ -76,15 +106,17 @@ TEST_F(AboutTest, LayoutFollowsTheDesign) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->geometry(), g.rect);
         EXPECT_EQ(box->title(), g.title);
-        // Every text whole inside its group's frame and below its title, and
-        // none over another.
-        const int title = box->fontMetrics().height();
-        const QRect inside(2, title, box->width() - 4, box->height() - title - 2);
+        // Every text whole inside its group's frame, where no line of the
+        // frame crosses it, and none over another.
+        const QRect inside = FrameInterior(box);
+        EXPECT_GT(inside.height(), box->height() / 2);
         const QList<QLabel*> labels = box->findChildren<QLabel*>();
         EXPECT_FALSE(labels.isEmpty());
         for (QLabel* label : labels) {
             SCOPED_TRACE(label->objectName().toStdString());
-            EXPECT_TRUE(inside.contains(label->geometry()));
+            EXPECT_TRUE(inside.contains(label->geometry()))
+                << "frame inside " << inside.top() << ".." << inside.bottom() << ", text " << label->y() << ".."
+                << label->geometry().bottom();
             if (label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height());
             } else {
@@ -99,19 +131,19 @@ TEST_F(AboutTest, LayoutFollowsTheDesign) {
 
     struct Text { const char* name; QPoint pos; const char* group; const char* text; };
     const Text texts[] = {
-        {"Label1", {8, 18}, "GroupBox1", "Velkoran-Projekt"},
-        {"Label2", {8, 34}, "GroupBox1", "z. Hd. Support"},
-        {"Label3", {8, 50}, "GroupBox1", "Musterstraße 1"},
-        {"Label4", {8, 66}, "GroupBox1", "12345 Beispielstadt"},
-        {"Label5", {8, 82}, "GroupBox1", "Deutschland"},
+        {"Label1", {8, 20}, "GroupBox1", "Velkoran-Projekt"},
+        {"Label2", {8, 36}, "GroupBox1", "z. Hd. Support"},
+        {"Label3", {8, 52}, "GroupBox1", "Musterstraße 1"},
+        {"Label4", {8, 68}, "GroupBox1", "12345 Beispielstadt"},
+        {"Label5", {8, 84}, "GroupBox1", "Deutschland"},
         {"Label6", {8, 26}, "GroupBox2", "+49 (0)30 12345-678 (Beispiel)"},
         {"Label7", {32, 20}, "GroupBox3", "https://www.example.org"},
         {"Label8", {74, 36}, "GroupBox3", "oder"},
         {"Label9", {7, 52}, "GroupBox3", "https://velkoran.example.com"},
-        {"Label10", {12, 16}, "GroupBox4", "info@example.org"},
-        {"Label11", {103, 16}, "GroupBox4", "oder"},
-        {"Label12", {12, 34}, "GroupBox4", "velkoran@example.com"},
-        {"Label13", {144, 16}, "GroupBox4",
+        {"Label10", {12, 20}, "GroupBox4", "info@example.org"},
+        {"Label11", {103, 20}, "GroupBox4", "oder"},
+        {"Label12", {12, 36}, "GroupBox4", "velkoran@example.com"},
+        {"Label13", {144, 20}, "GroupBox4",
          "Bitte lesen Sie vor Anfragen die Hilfedatei und die Support-Seiten auf https://www.example.org!"},
     };
     for (const auto& t : texts) {
@@ -320,6 +352,61 @@ TEST_F(AboutTest, ShowAboutShowsTheBoxModallyAndDestroysItAfterwards) {
     EXPECT_TRUE(seenModal);
     EXPECT_TRUE(mainWindow.findChildren<TAbout*>().empty());
     EXPECT_TRUE(platform.errors.empty());
+}
+
+// The fake's answers and records, but the desktop's real message boxes.
+class DesktopMessages : public FakePlatform {
+public:
+    explicit DesktopMessages(Platform& desktop) : desktop_(desktop) {}
+    MessageAnswer ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon,
+                              MessageButtons buttons) override {
+        return desktop_.ShowMessage(owner, text, caption, icon, buttons);
+    }
+
+private:
+    Platform& desktop_;
+};
+
+TEST(AboutMessageTest, WithoutABrowserTheUpdateAddressCanBeSelectedAndCopied) {
+    DesktopMessages platform(CurrentPlatform());
+    platform.openUrlResult = false;
+    ScopedPlatform installed(platform);
+    QWidget mainWindow;
+    TAbout about(&mainWindow);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+
+    const QString address = UpdatePageAddress();
+    QGuiApplication::clipboard()->clear();
+    bool seen = false;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        auto* text = box != nullptr ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+        seen = text != nullptr;
+        if (seen) {
+            const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+            EXPECT_EQ(text->textInteractionFlags() & selectable, selectable);
+            const int at = text->text().indexOf(address);
+            EXPECT_GE(at, 0);
+            text->setSelection(at, address.size());
+            EXPECT_EQ(text->selectedText().toStdString(), address.toStdString());
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), address.toStdString());
+            // Enter still answers the box, from the text too.
+            QTest::keyClick(text, Qt::Key_Return);
+            EXPECT_FALSE(box->isVisible());
+        }
+        if (modal->isVisible()) modal->close();
+    });
+    QTest::mouseClick(about.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(about.isVisible());
+}
+
+TEST_F(AboutTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    auto about = Open(false);
+    EXPECT_EQ(UnnamedControls(about.get()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "FolderLock.h"
@@ -215,6 +217,26 @@ TEST_F(ViewerTest, AppendedListStandsInTheTextAreaWhenShownAndUndoCannotTakeItAp
     EXPECT_TRUE(Memo()->toPlainText().endsWith("1: ghi\n4: jkl\n"));
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(viewer->Text(), "1: abc\r\n2: d\xE4\xA0\x66\r\n1: ghi\r\n4: jkl\r\n");
+}
+
+TEST_F(ViewerTest, ALongListOpensAtItsFirstLine) {
+    std::vector<std::string> passwords;
+    for (int i = 0; i < 200; ++i) passwords.push_back("Passwort-" + std::to_string(i) + std::string(80, 'x'));
+    AppendList(*viewer, passwords);
+    Show();
+    QPlainTextEdit* memo = Memo();
+    // The list is laid out: it is longer and wider than the view.
+    ASSERT_TRUE(QTest::qWaitFor([memo] {
+        return memo->verticalScrollBar()->maximum() > 0 && memo->horizontalScrollBar()->maximum() > 0;
+    }));
+    EXPECT_EQ(memo->textCursor().position(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(memo->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(memo->cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
+    // The caret goes on from there, and the view with it.
+    QTest::keyClick(memo, Qt::Key_Down);
+    EXPECT_EQ(memo->textCursor().blockNumber(), 1);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ViewerTest, TabRunsThroughTextButtonsAndBackWithoutTypingATab) {
@@ -629,6 +651,11 @@ TEST_F(ViewerTest, ALongListPrintsOnAsManyPagesAsItNeeds) {
     rest.erase(std::remove(rest.begin(), rest.end(), ' '), rest.end());
     EXPECT_EQ(rest, std::to_string(passwords.size()) + ":" + wide);
     EXPECT_GT(printed.size(), passwords.size());
+}
+
+TEST_F(ViewerTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    EXPECT_EQ(UnnamedControls(viewer.get()), std::vector<std::string>{});
+    EXPECT_EQ(AccessibleNameOf(viewer.get(), "Memo1"), "Passwortliste");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "CodeTableBytes.h"
 #include "Requests.h"
 #include "FakePlatform.h"
@@ -550,7 +552,7 @@ TEST_F(ListDialogTest, CapsAreShownInTheSpinnersUsedByTheRunAndStored) {
 }
 
 TEST_F(ListDialogTest, LabelsOfEveryKindThroughTheWindow) {
-    const QLocale regional = QLocale::system();
+    const QLocale regional = RegionalLocale();
     struct Case {
         const char* name;
         std::function<void(ListDialogTest&)> set;
@@ -642,8 +644,8 @@ TEST_F(ListDialogTest, LabelsOfEveryKindThroughTheWindow) {
 TEST_F(ListDialogTest, LabelTextsFollowTheLocalesFormats) {
     struct Case { QLocale locale; std::string date; std::string time; };
     const Case cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "16.12.25", "23:30:05"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "12/16/25", "11:30:05 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), "16.12.2025", "23:30:05"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2025", "11:30:05 PM"},
         {QLocale(QLocale::English, QLocale::UnitedKingdom), "16/12/2025", "23:30:05"},
         {QLocale::c(), "16 Dec 2025", "23:30:05"},
     };
@@ -651,6 +653,48 @@ TEST_F(ListDialogTest, LabelTextsFollowTheLocalesFormats) {
         SCOPED_TRACE(c.locale.name().toStdString());
         EXPECT_EQ(DateLabelText(c.locale, QDate(2025, 12, 16)), c.date);
         EXPECT_EQ(TimeLabelText(c.locale, QTime(23, 30, 5)), c.time);
+    }
+}
+
+// Sets the locale the program takes for the system's, for one test.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(previous_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale previous_;
+};
+
+TEST_F(ListDialogTest, PickersAndLabelsShowOneFormatTheSystemsOrGermanWhereItHasNone) {
+    struct Case { const char* name; QLocale system; const char* date; const char* time; };
+    const Case cases[] = {
+        {"C", QLocale::c(), "16.12.2025", "23:30:05"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "16.12.2025", "23:30:05"},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2025", "11:30:05 PM"},
+        {"British English", QLocale(QLocale::English, QLocale::UnitedKingdom), "16/12/2025", "23:30:05"},
+    };
+    ListSettings = {1, 0, 0};
+    const std::string password = EnginePasswords(1)[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultLocale system(c.system);
+        Open();
+        Child<QDateEdit>("DateTimePicker1")->setDate(QDate(2025, 12, 16));
+        Child<QDateTimeEdit>("DateTimePicker2")->setDateTime(QDateTime(QDate(2025, 12, 16), QTime(23, 30, 5)));
+        EXPECT_EQ(Child<QDateEdit>("DateTimePicker1")->text().toStdString(), c.date);
+        EXPECT_EQ(Child<QDateTimeEdit>("DateTimePicker2")->text().toStdString(), c.time);
+        for (const char* kind : {"RadioButton4", "RadioButton5"}) {
+            Radio(kind)->click();
+            RandomSource::Seed(kSeed);
+            SetStir();
+            const RunRecord run = Run();
+            const std::string label = kind == std::string("RadioButton4") ? c.date : c.time;
+            EXPECT_EQ(run.viewerText, label + ": " + password + "\r\n") << kind;
+        }
+        dialog.reset();
     }
 }
 
@@ -843,7 +887,7 @@ TEST_F(ListDialogTest, DateLabelsEndAtTheCalendarsLastDayWithTheListSoFar) {
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
     ASSERT_TRUE(run.viewerShown);
     EXPECT_TRUE(run.progressGoneBeforeViewer);
-    const QLocale regional = QLocale::system();
+    const QLocale regional = RegionalLocale();
     EXPECT_EQ(run.viewerText, DateLabelText(regional, QDate(9999, 12, 30)) + ": " + passwords[0] + "\r\n" +
                                   DateLabelText(regional, QDate(9999, 12, 31)) + ": " + passwords[1] + "\r\n");
     EXPECT_TRUE(dialog->isVisible());
@@ -864,6 +908,44 @@ TEST_F(ListDialogTest, EnterInAFieldRunsTheListWithTheTypedValue) {
     ASSERT_TRUE(record.viewerShown);
     EXPECT_EQ(Lines(record.viewerText).size(), 2u);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ListDialogTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    dialog = std::make_unique<TPWListe>(&mainWindow, [this] { return request; });
+    EXPECT_EQ(UnnamedControls(dialog.get()), std::vector<std::string>{});
+    struct Case { const char* control; const char* name; };
+    const Case cases[] = {
+        {"UpDown1", "Startnummer"},
+        {"Edit1", "Startnummer"},
+        {"UpDown2", "Schrittweite der Nummern"},
+        {"Edit2", "Schrittweite der Nummern"},
+        {"UpDown3", "Schrittweite der Wochentage"},
+        {"Edit3", "Schrittweite der Wochentage"},
+        {"DateTimePicker1", "Startdatum"},
+        {"UpDown4", "Schrittweite in Tagen"},
+        {"Edit4", "Schrittweite in Tagen"},
+        {"DateTimePicker2", "Startzeit"},
+        {"UpDown5", "Schrittweite in Stunden"},
+        {"Edit5", "Schrittweite in Stunden"},
+        {"UpDown6", "Anzahl zu generierender Passwörter"},
+        {"Edit6", "Anzahl zu generierender Passwörter"},
+        {"UpDown7", "Anzahl der verglichenen letzten Passwörter"},
+        {"Edit7", "Anzahl der verglichenen letzten Passwörter"},
+        {"UpDown8", "Mindestzahl unterschiedlicher Zeichen"},
+        {"Edit8", "Mindestzahl unterschiedlicher Zeichen"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AccessibleNameOf(dialog.get(), c.control), c.name) << c.control;
+
+    // Qt names a drop-down list on Linux after its value and leaves its name
+    // to the caption that labels it; elsewhere the name is its own.
+    auto* weekday = Child<QComboBox>("ComboBox1");
+    EXPECT_EQ(weekday->accessibleName(), "Starttag");
+    QStringList labels;
+    for (const auto& relation : QAccessible::queryAccessibleInterface(weekday)->relations(QAccessible::Label)) {
+        labels << relation.first->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(labels.contains("Startwert:")) << labels.join(", ").toStdString();
+    EXPECT_EQ(weekday->view()->accessibleName(), "Starttag");
 }
 
 }  // namespace

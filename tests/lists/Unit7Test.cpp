@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "qt/DialogPlacement.h"
 
 namespace {
@@ -77,6 +80,33 @@ TEST_F(ProgressWindowTest, LayoutFollowsTheDesign) {
     EXPECT_TRUE(button->isDefault());
 }
 
+// The column of the text's rightmost ink in `label`, in its own coordinates;
+// -1 without any.
+int RightmostInk(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    const int background = qGray(image.pixel(image.width() - 1, image.height() - 1));
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 64) return x;
+        }
+    }
+    return -1;
+}
+
+TEST_F(ProgressWindowTest, TextsKeepTheMarginOfTheBarOnTheRightAndShowWhole) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int barRight = Child<QProgressBar>("ProgressBar1")->geometry().right();
+    for (const char* name : {"StaticText1", "StaticText2", "StaticText3"}) {
+        SCOPED_TRACE(name);
+        QLabel* text = Child<QLabel>(name);
+        const int ink = RightmostInk(text);
+        ASSERT_GE(ink, 0);
+        EXPECT_LE(text->x() + ink, barRight);
+        EXPECT_LE(text->heightForWidth(text->width()), text->height());
+    }
+}
+
 TEST_F(ProgressWindowTest, CounterAndBar) {
     window->SetCounter(0, 0);
     EXPECT_EQ(Child<QLabel>("Label2")->text(), "0 von 0");
@@ -104,6 +134,10 @@ TEST_F(ProgressWindowTest, EveryWayOfCancellingOnlySetsTheFlag) {
         // The run removes the window once it has noticed.
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+TEST_F(ProgressWindowTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    EXPECT_EQ(UnnamedControls(window.get()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
@@ -1075,6 +1076,12 @@ TEST_F(EditorTest, ComposedPatternIsStoredComesBackAtTheNextOpeningAndIsHandedOv
     EXPECT_EQ(PatternHandOver, "\\01\\01$02");
     EXPECT_EQ(editor->PatternFieldText(), "\\01\\01$02");
     EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(EditorTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    Open("", false);
+    EXPECT_EQ(UnnamedControls(editor.get()), std::vector<std::string>{});
+    EXPECT_EQ(AccessibleNameOf(editor.get(), "ListView1"), "Vorlagen");
 }
 
 }  // namespace

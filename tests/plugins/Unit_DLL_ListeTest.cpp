@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
@@ -577,6 +578,13 @@ TEST_F(DLLListTest, ShowPluginListRunsTheListModallyAndDestroysIt) {
         EXPECT_EQ(place, QPoint(192, 108));
     }
     EXPECT_TRUE(platform.errors.empty());
+}
+
+TEST_F(DLLListTest, EveryControlTheKeyboardReachesSaysWhatItIs) {
+    InstallThree();
+    auto list = Open(false);
+    EXPECT_EQ(UnnamedControls(list.get()), std::vector<std::string>{});
+    EXPECT_EQ(AccessibleNameOf(list.get(), "StringGrid1"), "Installierte PlugIns");
 }
 
 }  // namespace
