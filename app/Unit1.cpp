@@ -119,11 +119,11 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(100);
+    timer1_->setInterval(StirState::kTick1PeriodMs);
     connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
     timer2_ = new QTimer(this);
     timer2_->setObjectName(QStringLiteral("Timer2"));
-    timer2_->setInterval(250);
+    timer2_->setInterval(StirState::kTick2PeriodMs);
     connect(timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
     timer1_->start();
     timer2_->start();
@@ -214,8 +214,8 @@ void TForm1::FormCreate(TLoading* splash) {
     LoadPlugins();
     if (splash) splash->SetStatus(QStringLiteral("Aktiviere PlugIn-Startfunktionen..."));
     InformPlugins();
-    BuildPluginMenu();
-    CallPluginsOnCreate();
+    ::BuildPluginMenu(PluginsMenu(), this);
+    CallPlugins(entry::kDoCreate, PluginWindow(), 0, PluginSettingsPath());
     if (splash) splash->SetStayOnTop(true);
 }
 
@@ -295,16 +295,16 @@ void TForm1::FormActivate() {
 
 void TForm1::FirstActivation() {
     if (LoadCodeTable() != 0) Button1Click();
-    CallPluginsOnFirstActivate();
+    CallPlugins(entry::kDoFirstActivate, PluginWindow(), 0, PluginSettingsPath());
 }
 
-bool TForm1::FormCloseQuery() { return PluginsCanClose(); }
+bool TForm1::FormCloseQuery() { return ::PluginsCanClose(PluginWindow(), 0, PluginSettingsPath()); }
 
 void TForm1::FormClose() {
     SaveSettings();
-    CallPluginsOnClose();
-    RemovePluginMenu();
-    UnloadPlugins();
+    CallPlugins(entry::kDoClose, PluginWindow(), 0, PluginSettingsPath());
+    ::RemovePluginMenu(PluginsMenu());
+    ::UnloadPlugins();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -620,22 +620,4 @@ void TForm1::InformPlugins() {
     CallPlugins(entry::kInformStrengthQuery, &QueryStrength);
 }
 
-void TForm1::BuildPluginMenu() { ::BuildPluginMenu(PluginsMenu(), this); }
-
-void TForm1::CallPluginsOnCreate() {
-    CallPlugins(entry::kDoCreate, static_cast<void*>(static_cast<QWidget*>(this)), 0, PluginSettingsPath());
-}
-
-void TForm1::CallPluginsOnFirstActivate() {
-    CallPlugins(entry::kDoFirstActivate, static_cast<void*>(static_cast<QWidget*>(this)), 0, PluginSettingsPath());
-}
-
-bool TForm1::PluginsCanClose() { return ::PluginsCanClose(static_cast<QWidget*>(this), 0, PluginSettingsPath()); }
-
-void TForm1::CallPluginsOnClose() {
-    CallPlugins(entry::kDoClose, static_cast<void*>(static_cast<QWidget*>(this)), 0, PluginSettingsPath());
-}
-
-void TForm1::RemovePluginMenu() { ::RemovePluginMenu(PluginsMenu()); }
-
-void TForm1::UnloadPlugins() { ::UnloadPlugins(); }
+void* TForm1::PluginWindow() { return static_cast<QWidget*>(this); }

@@ -92,13 +92,7 @@ private:
     bool RunVersionCheck(TLoading* splash);
     void LoadPlugins();
     void InformPlugins();
-    void BuildPluginMenu();
-    void CallPluginsOnCreate();
-    void CallPluginsOnFirstActivate();
-    bool PluginsCanClose();
-    void CallPluginsOnClose();
-    void RemovePluginMenu();
-    void UnloadPlugins();
+    void* PluginWindow();
 
     std::unique_ptr<Ui::TForm1> ui;
     QTimer* timer1_ = nullptr;

@@ -67,10 +67,11 @@ public:
     void CatchUp() {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
-        const long long due1 = elapsed / 100;
-        const long long due2 = elapsed / 250;
+        const long long due1 = elapsed / StirState::kTick1PeriodMs;
+        const long long due2 = elapsed / StirState::kTick2PeriodMs;
         while (done1_ < due1 || done2_ < due2) {
-            const bool first = done1_ < due1 && (done2_ >= due2 || (done1_ + 1) * 100 <= (done2_ + 1) * 250);
+            const bool first = done1_ < due1 && (done2_ >= due2 || (done1_ + 1) * StirState::kTick1PeriodMs <=
+                                                                         (done2_ + 1) * StirState::kTick2PeriodMs);
             if (first) {
                 StirState::Tick1();
                 ++done1_;
@@ -83,7 +84,7 @@ public:
 
     // Nothing is built before the slower timer has ticked once.
     void WaitForFirstTick2() {
-        const auto due = start_ + std::chrono::milliseconds(250);
+        const auto due = start_ + std::chrono::milliseconds(StirState::kTick2PeriodMs);
         while (!g_interrupted && Clock::now() < due) {
             std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(20)));
         }

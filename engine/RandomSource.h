@@ -36,8 +36,13 @@ inline std::int32_t value1 = 0;
 inline std::int32_t counter2 = 0;
 inline std::int32_t value2 = 0;
 
-void Tick1();  // every 100 ms
-void Tick2();  // every 250 ms
+// The periods of the two timers that step the stir values; the window's
+// timers run at them, and the command line replays them from the clock.
+inline constexpr int kTick1PeriodMs = 100;
+inline constexpr int kTick2PeriodMs = 250;
+
+void Tick1();  // every kTick1PeriodMs
+void Tick2();  // every kTick2PeriodMs
 
 // Back to the start-up state (all four 0); for tests and tools.
 void Reset();

@@ -313,7 +313,10 @@ TEST_F(ListGeneratorTest, EachAcceptedPasswordIsHandedOverAloneAfterItsLine) {
         for (std::size_t i = 0; i < recorder.lines.size(); ++i) {
             EXPECT_EQ(recorder.lines[i], labels[i] + recorder.passwords[i] + "\r\n") << i;
         }
-        if (c.minDifferences > 0) EXPECT_GT(result.attempts, result.accepted);  // the thrown away are not handed over
+        // The thrown away are not handed over.
+        if (c.minDifferences > 0) {
+            EXPECT_GT(result.attempts, result.accepted);
+        }
     }
 }
 
