@@ -222,8 +222,8 @@ const std::vector<OptionRow>& OptionTable() {
              if (set->empty()) {
                  g.error = kEmptySpecialCharSetMessage;
              } else if (set->size() > kSpecialCharSetCapacity) {
-                 g.error = "--special-chars: Es sind höchstens 259 Sonderzeichen möglich, angegeben sind " +
-                           std::to_string(set->size()) + ".";
+                 g.error = "--special-chars: Es sind höchstens " + std::to_string(kSpecialCharSetCapacity) +
+                           " Sonderzeichen möglich, angegeben sind " + std::to_string(set->size()) + ".";
              } else {
                  g.options.specialChars = set;
              }
@@ -473,8 +473,8 @@ CliParseResult ParseCliOptions(const std::vector<std::string>& args) {
         return result;
     }
     if (o.pattern && o.pattern->size() > kPatternCapacity) {
-        error = "Das Muster ist zu lang: höchstens 1499 Zeichen sind möglich, angegeben sind " +
-                std::to_string(o.pattern->size()) + ".";
+        error = "Das Muster ist zu lang: höchstens " + std::to_string(kPatternCapacity) +
+                " Zeichen sind möglich, angegeben sind " + std::to_string(o.pattern->size()) + ".";
         return result;
     }
     // The estimate builds nothing, so it has no use for another task or a file.

@@ -361,7 +361,8 @@ bool LoadSettings(const CliOptions& options, settings::Document& file) {
     const std::string path = options.settingsFile.value_or(SettingsFile);
     file = settings::Document::Load(path);
     if (file.LoadError() == 0) return true;
-    const std::string limit = file.LoadError() == EFBIG ? " (höchstens 4 MiB)" : "";
+    const std::string limit =
+        file.LoadError() == EFBIG ? " (höchstens " + std::to_string(settings::kFileSizeLimit >> 20) + " MiB)" : "";
     PrintError("Die Einstellungsdatei „" + cp1252::Quotable(path) + "“ kann nicht gelesen werden: " +
                fileio::DescribeError(file.LoadError()) + limit + ".");
     return false;
