@@ -535,4 +535,39 @@ TEST(FileIO, NewFilesGetTheUmaskAndNothingIsLeftBeside) {
     EXPECT_EQ(FileNamesIn(dir.Path()), (std::vector<std::string>{"neu", "neu2"}));
 }
 
+// The rename is the last step; when it fails, the temporary file must go
+// too. A target that is a mount point (a file bind-mounted over it) refuses
+// the rename with EBUSY, after every check before it passed.
+TEST(FileIO, AWriteWhoseRenameFailsLeavesNothingBeside) {
+    TempDir dir;
+    const std::string target = dir.File("liste.txt");
+    const std::string source = dir.File("quelle.txt");
+    WriteBytes(target, "old list");
+    WriteBytes(source, "mounted");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // In a mount namespace of its own, so nothing outside sees the mount.
+        const bool root = geteuid() == 0;
+        if ((root ? unshare(CLONE_NEWNS) : unshare(CLONE_NEWUSER | CLONE_NEWNS)) != 0) _exit(77);
+        if (!root && (!WriteWhole("/proc/self/setgroups", "deny") ||
+                      !WriteWhole("/proc/self/uid_map", "0 " + std::to_string(getuid()) + " 1"))) {
+            _exit(77);
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+        if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) _exit(77);
+        const int err = fileio::WriteAtomically(target, "new list");
+        const std::vector<std::string> left = FileNamesIn(dir.Path());
+        const bool clean = left == std::vector<std::string>{"liste.txt", "quelle.txt"};
+        _exit(err == EBUSY && clean ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the rename failed with another error, or a temporary file stayed";
+    EXPECT_EQ(FileNamesIn(dir.Path()), (std::vector<std::string>{"liste.txt", "quelle.txt"}));
+    EXPECT_EQ(ReadBytes(target), "old list");
+}
+
 }  // namespace
