@@ -535,7 +535,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
+    if (IsHelpKey(*event)) {
         Button3Click();
         return;
     }

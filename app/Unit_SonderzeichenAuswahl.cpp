@@ -64,7 +64,7 @@ void TDlg_Sonderzeichen::Button4Click() { reject(); }
 
 void TDlg_Sonderzeichen::keyPressEvent(QKeyEvent* event) {
     // Esc is QDialog's reject already; F1 is the dialog's help context.
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (IsHelpKey(*event)) {
         Button3Click();
         return;
     }

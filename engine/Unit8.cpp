@@ -82,7 +82,7 @@ void TCodetabelle::FormKeyPress() {
 }
 
 bool TCodetabelle::HandleKey(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_F1 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (IsHelpKey(event)) {
         CurrentPlatform().ShowHelp(this, kHelpTopic);
         return true;
     }

@@ -442,7 +442,7 @@ bool TPWListe::eventFilter(QObject* watched, QEvent* event) {
 
 void TPWListe::keyPressEvent(QKeyEvent* event) {
     if (running_) return;
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (IsHelpKey(*event)) {
         Button2Click();
         return;
     }

@@ -329,7 +329,7 @@ bool TEditor1::eventFilter(QObject* watched, QEvent* event) {
 
 void TEditor1::keyPressEvent(QKeyEvent* event) {
     // Esc is QDialog's reject already; F1 is the editor's help context.
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (IsHelpKey(*event)) {
         Button4Click();
         return;
     }

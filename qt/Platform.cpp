@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -265,4 +266,8 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
 
 void ShowCompletion(QWidget* owner, const QString& text, const QString& caption) {
     CurrentPlatform().ShowMessage(owner, text, caption, MessageIcon::Information);
+}
+
+bool IsHelpKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_F1 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }

@@ -8,6 +8,7 @@
 #include "VelkoranVersion.h"
 #include <cstdint>
 
+class QKeyEvent;
 class QPrinter;
 class QTextDocument;
 class QWidget;
@@ -95,6 +96,10 @@ bool AskYesNo(QWidget* owner, const QString& text, const QString& caption);
 // A completion or a cancelled run: the information icon, caption
 // "Information" unless another is given ("Vorgang beendet").
 void ShowCompletion(QWidget* owner, const QString& text, const QString& caption = QStringLiteral("Information"));
+
+// The help key of every window: F1 alone (from the keypad too), never with
+// Shift, Ctrl, Alt or Meta, which the fields may use for keys of their own.
+bool IsHelpKey(const QKeyEvent& event);
 
 // Loads Qt's own German texts (standard buttons, file and print dialogs,
 // shortcut names such as "Strg+Z"), whatever the system's language: the

@@ -386,9 +386,9 @@ TEST(AboutMessageTest, WithoutABrowserTheUpdateAddressCanBeSelectedAndCopied) {
         if (seen) {
             const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
             EXPECT_EQ(text->textInteractionFlags() & selectable, selectable);
-            const int at = text->text().indexOf(address);
+            const auto at = static_cast<int>(text->text().indexOf(address));
             EXPECT_GE(at, 0);
-            text->setSelection(at, address.size());
+            text->setSelection(at, static_cast<int>(address.size()));
             EXPECT_EQ(text->selectedText().toStdString(), address.toStdString());
             text->setFocus();
             QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -185,6 +187,21 @@ TEST(DesktopPlatform, ItsSaveAndPrintDialogsAndTheHelpNameEveryControlForScreenR
     EXPECT_EQ(UnnamedControls(HelpViewer::Instance()), std::vector<std::string>{}) << "help";
     delete HelpViewer::Instance();
     SetProgramDirectory(previous);
+}
+
+TEST(Platform, TheHelpKeyIsF1AloneEverywhere) {
+    struct Case { Qt::Key key; Qt::KeyboardModifiers modifiers; bool help; };
+    const Case cases[] = {
+        {Qt::Key_F1, Qt::NoModifier, true},      {Qt::Key_F1, Qt::KeypadModifier, true},
+        {Qt::Key_F1, Qt::ShiftModifier, false},  {Qt::Key_F1, Qt::ControlModifier, false},
+        {Qt::Key_F1, Qt::AltModifier, false},    {Qt::Key_F1, Qt::MetaModifier, false},
+        {Qt::Key_F2, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(IsHelpKey(event), c.help);
+    }
 }
 
 }  // namespace
