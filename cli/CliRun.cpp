@@ -431,13 +431,27 @@ int InstallPickSettings(const CliOptions& options, const MainWindowSettings& sto
     return kExitDone;
 }
 
+// What a run and an estimate start from: the settings file, read once, the
+// main window's settings in it, and the request the options make of them.
+struct RunInputs {
+    settings::Document file;
+    MainWindowSettings stored;
+    PasswordRequest request;
+};
+
+// kExitDone, or the exit status after telling the user why not.
+int LoadRunInputs(const CliOptions& options, RunInputs& inputs) {
+    if (!LoadSettings(options, inputs.file)) return kExitFileError;
+    inputs.stored = ReadMainWindowSettings(inputs.file);
+    return ResolveRequest(options, inputs.file, inputs.stored, inputs.request);
+}
+
 // The estimate for the request a run would build, refused where a run is.
 int RunStrength(const CliOptions& options) {
-    settings::Document file;
-    if (!LoadSettings(options, file)) return kExitFileError;
-    const MainWindowSettings stored = ReadMainWindowSettings(file);
-    PasswordRequest request;
-    if (const int status = ResolveRequest(options, file, stored, request); status != kExitDone) return status;
+    RunInputs inputs;
+    if (const int status = LoadRunInputs(options, inputs); status != kExitDone) return status;
+    const MainWindowSettings& stored = inputs.stored;
+    const PasswordRequest& request = inputs.request;
     if (const int status = InstallPickSettings(options, stored); status != kExitDone) return status;
 
     const StrengthEstimate estimate = EstimateStrength(request);
@@ -451,11 +465,10 @@ int RunStrength(const CliOptions& options) {
 }
 
 int RunList(const CliOptions& options) {
-    settings::Document file;
-    if (!LoadSettings(options, file)) return kExitFileError;
-    const MainWindowSettings stored = ReadMainWindowSettings(file);
-    PasswordRequest request;
-    if (const int status = ResolveRequest(options, file, stored, request); status != kExitDone) return status;
+    RunInputs inputs;
+    if (const int status = LoadRunInputs(options, inputs); status != kExitDone) return status;
+    const MainWindowSettings& stored = inputs.stored;
+    const PasswordRequest& request = inputs.request;
 
     ListLabel label;
     std::string error;
