@@ -23,6 +23,7 @@
 #include "qt/Platform.h"
 #include "app/ProgramSettings.h"
 #include "qt/QtText.h"
+#include "qt/UpDownEdit.h"
 #include "app/Unit11.h"
 #include "app/Unit_SonderzeichenAuswahl.h"
 #include "base/Cp1252.h"
@@ -48,7 +49,6 @@ const TForm1* strengthWindow = nullptr;
 
 constexpr int kHelpTopic = 6;
 
-QLineEdit* LineEditOf(QSpinBox* spin) { return spin->findChild<QLineEdit*>(); }
 
 void SetBase(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
@@ -81,16 +81,17 @@ TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TFo
     ui->Passwort->setFont(DialogFont(true));
 
     // The spinners' own edit fields play Edit1 and Edit2.
-    LineEditOf(ui->UpDown1)->setObjectName(QStringLiteral("Edit1"));
-    LineEditOf(ui->UpDown2)->setObjectName(QStringLiteral("Edit2"));
-    for (QSpinBox* spin : {ui->UpDown1, ui->UpDown2}) {
+    ui->UpDown1->Field()->setObjectName(QStringLiteral("Edit1"));
+    ui->UpDown2->Field()->setObjectName(QStringLiteral("Edit2"));
+    for (UpDownEdit* spin : {ui->UpDown1, ui->UpDown2}) {
+        spin->FilterTypedKeys();
         // A screen reader meets the field as a control of its own.
-        LineEditOf(spin)->setAccessibleName(spin->accessibleName());
+        spin->Field()->setAccessibleName(spin->accessibleName());
         spin->installEventFilter(this);
-        LineEditOf(spin)->installEventFilter(this);
+        spin->Field()->installEventFilter(this);
         spin->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(spin, &QWidget::customContextMenuRequested, this,
-                [this, spin](const QPoint& pos) { ShowEditMenu(LineEditOf(spin), spin->mapToGlobal(pos)); });
+                [this, spin](const QPoint& pos) { ShowEditMenu(spin->Field(), spin->mapToGlobal(pos)); });
     }
     for (QLineEdit* field : {ui->Vorgabetext, ui->Passwort}) {
         field->installEventFilter(this);
@@ -413,12 +414,6 @@ void TForm1::OptionenClick() {
     SetBase(ui->Vorgabetext, options ? face : Qt::white);
 }
 
-bool TForm1::Edit1KeyPress(QLineEdit* field, QChar typed) const {
-    const bool digit = typed >= QLatin1Char('0') && typed <= QLatin1Char('9');
-    if (digit && field->text().size() >= 2 && !field->hasSelectedText()) return false;
-    return digit || typed == QLatin1Char('.') || typed == QLatin1Char('\b');
-}
-
 // ---------------------------------------------------------------------------
 // The edit-field menu
 
@@ -509,7 +504,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QLineEdit* field = qobject_cast<QLineEdit*>(watched);
-    if (auto* spin = qobject_cast<QSpinBox*>(watched)) field = LineEditOf(spin);
+    if (auto* spin = qobject_cast<UpDownEdit*>(watched)) field = spin->Field();
     if (field == nullptr) return QDialog::eventFilter(watched, event);
 
     // The password leaves the field only marked as a secret.
@@ -526,12 +521,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         DeleteSelection();
         return true;
     }
-    const bool lengthField = field == LineEditOf(ui->UpDown1) || field == LineEditOf(ui->UpDown2);
-    if (!lengthField) return false;
-    // Only typed characters meet the filter; Delete, arrows, Enter, Escape,
-    // Tab and shortcuts do what they always do.
-    const QChar typed = TypedCharacter(*key);
-    return !typed.isNull() && !Edit1KeyPress(field, typed);
+    return false;
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

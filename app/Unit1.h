@@ -50,8 +50,6 @@ public:
     void StaticText1Click();
     void Timer1Timer();
     void Timer2Timer();
-    // The key filter of the two length fields: true when `typed` may pass.
-    bool Edit1KeyPress(QLineEdit* field, QChar typed) const;
     void PopupMenu2Popup(QLineEdit* field);
     void FormActivate();
 

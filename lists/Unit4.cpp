@@ -29,8 +29,6 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 const QDate kEpoch(1970, 1, 1);
 
-QLineEdit* LineEditOf(QSpinBox* spin) { return spin->findChild<QLineEdit*>(); }
-
 bool IsDigits(const QString& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -149,7 +147,7 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
 
-    struct Range { QSpinBox* spin; const char* field; int minimum; int maximum; };
+    struct Range { RangedUpDownEdit* spin; const char* field; int minimum; int maximum; };
     const Range ranges[] = {
         {ui->UpDown1, "Edit1", 0, kLabelStartMax},
         {ui->UpDown2, "Edit2", kLabelStepMin, kLabelStepMax},
@@ -163,10 +161,9 @@ TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
     for (const Range& r : ranges) {
         r.spin->setRange(r.minimum, r.maximum);
         r.spin->setWrapping(false);
+        r.spin->FilterTypedKeys();
         // The spinners' own edit fields play Edit1 .. Edit8.
-        LineEditOf(r.spin)->setObjectName(QString::fromLatin1(r.field));
-        r.spin->installEventFilter(this);
-        LineEditOf(r.spin)->installEventFilter(this);
+        r.spin->Field()->setObjectName(QString::fromLatin1(r.field));
     }
     ui->GroupBox1->installEventFilter(this);
     // A spinner's own field and the weekday list's popup are controls of
@@ -406,20 +403,6 @@ void TPWListe::Button3Click() {
 // ---------------------------------------------------------------------------
 // Keys
 
-bool TPWListe::EditKeyPress(QLineEdit* field, QChar typed) const {
-    struct Limit { QSpinBox* spin; int length; };
-    const Limit limits[] = {
-        {ui->UpDown1, 5}, {ui->UpDown2, 5}, {ui->UpDown3, 5}, {ui->UpDown4, 5},
-        {ui->UpDown5, 5}, {ui->UpDown6, 3}, {ui->UpDown7, 3}, {ui->UpDown8, 2},
-    };
-    const auto limit = std::find_if(std::begin(limits), std::end(limits),
-                                    [field](const Limit& l) { return LineEditOf(l.spin) == field; });
-    if (limit == std::end(limits)) return true;
-    const bool digit = typed >= QLatin1Char('0') && typed <= QLatin1Char('9');
-    if (digit && field->text().size() >= limit->length && !field->hasSelectedText()) return false;
-    return digit || typed == QLatin1Char('.') || typed == QLatin1Char('\b');
-}
-
 bool TPWListe::eventFilter(QObject* watched, QEvent* event) {
     // "A&ufzählungstyp" leads to the kind chosen, not to whichever control of
     // the group had the focus last.
@@ -430,14 +413,7 @@ bool TPWListe::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    QLineEdit* field = qobject_cast<QLineEdit*>(watched);
-    if (auto* spin = qobject_cast<QSpinBox*>(watched)) field = LineEditOf(spin);
-    if (field == nullptr) return QDialog::eventFilter(watched, event);
-    // Only typed characters meet the filter; Delete, arrows, Enter, Escape,
-    // Tab and shortcuts do what they always do.
-    const QChar typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
-    return !typed.isNull() && !EditKeyPress(field, typed);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPWListe::keyPressEvent(QKeyEvent* event) {

@@ -74,9 +74,6 @@ public:
     void Button1Click();       // "Sch&ließen"
     void Button2Click();       // "&Hilfe"
     void Button3Click();       // "Passwortliste &erzeugen": one run
-    // The key filter of Edit1 .. Edit8 (Edit1KeyPress .. Edit8KeyPress): true
-    // when `typed` may reach `field`.
-    bool EditKeyPress(QLineEdit* field, QChar typed) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

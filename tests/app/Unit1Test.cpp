@@ -23,6 +23,7 @@
 #include "TempDir.h"
 #include "FakePlatform.h"
 #include "qt/QtText.h"
+#include "qt/UpDownEdit.h"
 #include "base/SettingsFile.h"
 #include "app/Unit11.h"
 #include "dialogs/VersionCheck.h"
@@ -403,7 +404,7 @@ TEST_F(MainWindowTest, LengthFieldKeyFilter) {
         SCOPED_TRACE(c.name);
         edit1->setText(c.text);
         if (c.selectAll) edit1->selectAll(); else edit1->deselect();
-        EXPECT_EQ(form->Edit1KeyPress(edit1, c.typed), c.accepted);
+        EXPECT_EQ(Child<UpDownEdit>("UpDown1")->AcceptsTyped(c.typed), c.accepted);
     }
     // Typed for real: the refused third digit leaves the value alone.
     QSpinBox* upDown1 = Child<QSpinBox>("UpDown1");

@@ -31,6 +31,7 @@
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "qt/DialogPlacement.h"
+#include "qt/UpDownEdit.h"
 #include "base/Paths.h"
 #include "engine/CodeTable.h"
 #include "engine/Common.h"
@@ -408,7 +409,9 @@ TEST_F(ListDialogTest, KeyFilterLimitsDigitsPerFieldAndPassesOnlyDigitsFullStopA
         QLineEdit* field = Child<QLineEdit>(c.field);
         field->setText(c.text);
         if (c.selectAll) field->selectAll(); else field->deselect();
-        EXPECT_EQ(dialog->EditKeyPress(field, c.typed), c.accepted);
+        auto* spin = qobject_cast<UpDownEdit*>(field->parentWidget());
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->AcceptsTyped(c.typed), c.accepted);
     }
 
     // Typed for real: a refused digit leaves the field alone, editing keys pass.
