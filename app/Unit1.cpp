@@ -70,7 +70,8 @@ void RunDialog(QWidget* owner, Args&&... args) {
 
 }  // namespace
 
-TForm1::TForm1(TLoading* splash) : QDialog(nullptr), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(TLoading* splash)
+    : QDialog(nullptr), ui(std::make_unique<Ui::TForm1>()), help_(this, kHelpTopic) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -368,7 +369,7 @@ void TForm1::Button1Click() {
     ui->Button7->setEnabled(loaded);
 }
 
-void TForm1::Button3Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+void TForm1::Button3Click() { help_.Show(); }
 
 void TForm1::Button4Click() { close(); }
 
@@ -525,10 +526,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (IsHelpKey(*event)) {
-        Button3Click();
-        return;
-    }
+    if (help_.OpenOnHelpKey(*event)) return;
     QDialog::keyPressEvent(event);
 }
 

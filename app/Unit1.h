@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ProgramSettings.h"
+#include "qt/Platform.h"
 #include "engine/Builder.h"
 #include "plugins/sdk/velkoran_plugin.h"
 
@@ -93,6 +94,7 @@ private:
     void* PluginWindow();
 
     std::unique_ptr<Ui::TForm1> ui;
+    WindowHelp help_;
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
     QMenu* popupMenu1_ = nullptr;

@@ -19,7 +19,7 @@ constexpr int kHelpTopic = 22;
 }  // namespace
 
 TDlg_Sonderzeichen::TDlg_Sonderzeichen(QWidget* owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TDlg_Sonderzeichen>()) {
+    : QDialog(owner), ui(std::make_unique<Ui::TDlg_Sonderzeichen>()), help_(this, kHelpTopic) {
     ui->setupUi(this);
     setFont(DialogFont());
     // A dialog border: the designed client size, not resizable.
@@ -58,15 +58,12 @@ void TDlg_Sonderzeichen::Button1Click() {
 
 void TDlg_Sonderzeichen::Button2Click() { ui->Edit1->setText(FromProgramText(kDefaultSpecialCharSet)); }
 
-void TDlg_Sonderzeichen::Button3Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+void TDlg_Sonderzeichen::Button3Click() { help_.Show(); }
 
 void TDlg_Sonderzeichen::Button4Click() { reject(); }
 
 void TDlg_Sonderzeichen::keyPressEvent(QKeyEvent* event) {
     // Esc is QDialog's reject already; F1 is the dialog's help context.
-    if (IsHelpKey(*event)) {
-        Button3Click();
-        return;
-    }
+    if (help_.OpenOnHelpKey(*event)) return;
     QDialog::keyPressEvent(event);
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "qt/Platform.h"
+
 namespace Ui {
 class TDlg_Sonderzeichen;
 }
@@ -26,4 +28,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TDlg_Sonderzeichen> ui;
+    WindowHelp help_;
 };

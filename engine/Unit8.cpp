@@ -38,7 +38,8 @@ void TCGauge::paintEvent(QPaintEvent*) {
     painter.drawText(area, Qt::AlignCenter, label);
 }
 
-TCodetabelle::TCodetabelle(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TCodetabelle>()) {
+TCodetabelle::TCodetabelle(QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TCodetabelle>()), help_(this, kHelpTopic) {
     ui->setupUi(this);
     setFont(DialogFont());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -82,10 +83,7 @@ void TCodetabelle::FormKeyPress() {
 }
 
 bool TCodetabelle::HandleKey(const QKeyEvent& event) {
-    if (IsHelpKey(event)) {
-        CurrentPlatform().ShowHelp(this, kHelpTopic);
-        return true;
-    }
+    if (help_.OpenOnHelpKey(event)) return true;
     // Which key it was does not matter, only that it typed something; this
     // includes Escape and Return, which therefore neither close the dialog
     // nor press a button. Delete types nothing, though X11 sends it with the

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/CodeTable.h"
+#include "qt/Platform.h"
 
 class QKeyEvent;
 
@@ -46,6 +47,7 @@ private:
     void SpeedButton1Click();
 
     std::unique_ptr<Ui::TCodetabelle> ui;
+    WindowHelp help_;
     int keyCount_ = 0;
     CodeTableEntries newEntries_ = {};
 };

@@ -138,7 +138,7 @@ LabelFormatters RegionalLabelFormatters() {
 // The dialog
 
 TPWListe::TPWListe(QWidget* owner, RequestSource currentRequest)
-    : QDialog(owner), ui(std::make_unique<Ui::TPWListe>()), mainWindow_(owner),
+    : QDialog(owner), ui(std::make_unique<Ui::TPWListe>()), help_(this, kHelpTopic), mainWindow_(owner),
       currentRequest_(std::move(currentRequest)) {
     ui->setupUi(this);
     setFont(DialogFont());
@@ -226,7 +226,7 @@ void TPWListe::RadioButton1Click() {
 
 void TPWListe::Button1Click() { reject(); }
 
-void TPWListe::Button2Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+void TPWListe::Button2Click() { help_.Show(); }
 
 void TPWListe::done(int result) {
     // A run in progress keeps the dialog; its close would pull the run's
@@ -418,9 +418,6 @@ bool TPWListe::eventFilter(QObject* watched, QEvent* event) {
 
 void TPWListe::keyPressEvent(QKeyEvent* event) {
     if (running_) return;
-    if (IsHelpKey(*event)) {
-        Button2Click();
-        return;
-    }
+    if (help_.OpenOnHelpKey(*event)) return;
     QDialog::keyPressEvent(event);
 }

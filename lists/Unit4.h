@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "qt/Platform.h"
 #include "qt/UpDownEdit.h"
 #include "engine/Builder.h"
 #include "lists/ListGenerator.h"
@@ -91,6 +92,7 @@ private:
     void EndRun();
 
     std::unique_ptr<Ui::TPWListe> ui;
+    WindowHelp help_;
     QWidget* mainWindow_;
     RequestSource currentRequest_;
     bool running_ = false;

@@ -86,7 +86,8 @@ void PatternEdit::focusOutEvent(QFocusEvent* event) {
 // ---------------------------------------------------------------------------
 // The editor
 
-TEditor1::TEditor1(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TEditor1>()), mainWindow_(owner) {
+TEditor1::TEditor1(QWidget* owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TEditor1>()), help_(this, kHelpTopic), mainWindow_(owner) {
     ui->setupUi(this);
     setFont(DialogFont());
     ui->Button2->setFont(DialogFont(true));
@@ -299,7 +300,7 @@ void TEditor1::Button3Click() {
     QDialog::reject();
 }
 
-void TEditor1::Button4Click() { CurrentPlatform().ShowHelp(this, kHelpTopic); }
+void TEditor1::Button4Click() { help_.Show(); }
 
 // Esc and the close box act as "Abb&rechen"; the templates are saved all the same.
 void TEditor1::reject() { Button3Click(); }
@@ -329,10 +330,7 @@ bool TEditor1::eventFilter(QObject* watched, QEvent* event) {
 
 void TEditor1::keyPressEvent(QKeyEvent* event) {
     // Esc is QDialog's reject already; F1 is the editor's help context.
-    if (IsHelpKey(*event)) {
-        Button4Click();
-        return;
-    }
+    if (help_.OpenOnHelpKey(*event)) return;
     // A focused button takes Enter itself; here it came from a field, a
     // check box or the list, and there is no default button to press.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

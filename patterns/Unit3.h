@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "patterns/TemplatesStore.h"
+#include "qt/Platform.h"
 
 class QAction;
 class QListWidgetItem;
@@ -88,6 +89,7 @@ private:
     std::size_t TemplateIndex(int row) const;
 
     std::unique_ptr<Ui::TEditor1> ui;
+    WindowHelp help_;
     const QWidget* mainWindow_;
     QMenu* popupMenu1_ = nullptr;
     QAction* bernehmen1_ = nullptr;

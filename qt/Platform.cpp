@@ -271,3 +271,11 @@ void ShowCompletion(QWidget* owner, const QString& text, const QString& caption)
 bool IsHelpKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_F1 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+void WindowHelp::Show() const { CurrentPlatform().ShowHelp(window_, topic_); }
+
+bool WindowHelp::OpenOnHelpKey(const QKeyEvent& event) const {
+    if (!IsHelpKey(event)) return false;
+    Show();
+    return true;
+}

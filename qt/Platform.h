@@ -101,6 +101,22 @@ void ShowCompletion(QWidget* owner, const QString& text, const QString& caption 
 // Shift, Ctrl, Alt or Meta, which the fields may use for keys of their own.
 bool IsHelpKey(const QKeyEvent& event);
 
+// A window's help topic, opened over the window by its help button and by
+// the help key.
+class WindowHelp {
+public:
+    WindowHelp(QWidget* window, int topic) : window_(window), topic_(topic) {}
+
+    void Show() const;
+    // For the window's key handling: opens the topic on the help key and
+    // says whether it did.
+    bool OpenOnHelpKey(const QKeyEvent& event) const;
+
+private:
+    QWidget* window_;
+    int topic_;
+};
+
 // Loads Qt's own German texts (standard buttons, file and print dialogs,
 // shortcut names such as "Strg+Z"), whatever the system's language: the
 // program speaks German. False when the translation is not installed.
