@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "base/Cp1252.h"
 #include "engine/Builder.h"
+#include "engine/CodeTable.h"
 #include "engine/RandomSource.h"
 
 namespace {
@@ -116,8 +119,24 @@ struct Given {
 struct OptionHelp {
     const char* heading;  // opens a group of options; nullptr within a group
     const char* shown;    // "--min N, --max N"; nullptr: shown with the row before
-    const char* text;     // German, one paragraph
+    std::string text;     // German, one paragraph; empty with the row before
 };
+
+// "1 bis 99": a range as the help quotes it, from the limits themselves.
+std::string Span(long long lowest, long long highest) {
+    return std::to_string(lowest) + " bis " + std::to_string(highest);
+}
+
+// "9999-12-31": a label day as --start takes it.
+std::string IsoDate(std::int64_t days) {
+    std::int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(days, year, month, day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02d", static_cast<long long>(year), month, day);
+    return text;
+}
 
 struct OptionRow {
     const char* name;
@@ -138,8 +157,10 @@ std::optional<std::string> ProgramText(Given& given) {
     return out;
 }
 
-const char* const kStirMessage =
-    "--stir erwartet vier Zahlen von 0 bis 1000, durch Kommas getrennt (Zähler1,Wert1,Zähler2,Wert2).";
+std::string StirMessage() {
+    return "--stir erwartet vier Zahlen von " + Span(0, StirState::kCounterLimit) +
+           ", durch Kommas getrennt (Zähler1,Wert1,Zähler2,Wert2).";
+}
 
 // "Z1,W1,Z2,W2": exactly four numbers within the stir counters' range.
 std::optional<std::array<std::int32_t, 4>> ParseStir(const std::string& text) {
@@ -174,14 +195,16 @@ const std::vector<OptionRow>& OptionTable() {
           "32 Großbuchstaben (63 = alle); wählt „gemäß Optionen“"}},
         {"--min", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.minimum = static_cast<int>(g.number); },
          {nullptr, "--min N, --max N",
-          "kürzeste und längste Länge, je 1 bis 99; die längste wird nur erreicht, wenn beide gleich sind"}},
+          "kürzeste und längste Länge, je " + Span(kMinLength, kMaxLength) +
+              "; die längste wird nur erreicht, wenn beide gleich sind"}},
         {"--max", Integer(kMinLength, kMaxLength), [](Given& g) { g.options.maximum = static_cast<int>(g.number); },
-         {nullptr, nullptr, nullptr}},
+         {nullptr, nullptr, ""}},
         // Its length is checked after all options, against the converted text.
         {"--pattern", AnyText(), [](Given& g) { g.options.pattern = ProgramText(g); },
          {nullptr, "--pattern MUSTER",
-          "wählt „gemäß Muster“: \\NN ein Zeichen der Typen NN, $NN 1 bis 10 solche Zeichen, \\00 und $00 "
-          "stehen für \\ und $, alles andere wird übernommen (höchstens 1499)"}},
+          "wählt „gemäß Muster“: \\NN ein Zeichen der Typen NN, $NN " + Span(1, kMaxRunLength) +
+              " solche Zeichen, \\00 und $00 stehen für \\ und $, alles andere wird übernommen (höchstens " +
+              std::to_string(kPatternCapacity) + ")"}},
         // The name is looked up in the settings file, which is read later.
         {"--template", AnyText(), [](Given& g) { g.options.templateName = ProgramText(g); },
          {nullptr, "--template NAME",
@@ -203,16 +226,16 @@ const std::vector<OptionRow>& OptionTable() {
         {"--seed", Integer(0, std::numeric_limits<std::uint32_t>::max()),
          [](Given& g) { g.options.seed = static_cast<std::uint32_t>(g.number); },
          {"Zufall", "--seed N",
-          "startet den Zufallsgenerator mit N (0 bis 4294967295); ohne: 32 Bit aus der Zufallsquelle des "
-          "Systems"}},
+          "startet den Zufallsgenerator mit N (" + Span(0, std::numeric_limits<std::uint32_t>::max()) +
+              "); ohne: 32 Bit aus der Zufallsquelle des Systems"}},
         {"--stir", AnyText(),
          [](Given& g) {
              g.options.stir = ParseStir(g.text);
-             if (!g.options.stir) g.error = kStirMessage;
+             if (!g.options.stir) g.error = StirMessage();
          },
          {nullptr, "--stir Z1,W1,Z2,W2",
-          "feste Mischwerte (je 0 bis 1000); sonst laufen sie mit der Zeit weiter wie die Zeitgeber des "
-          "Fensters"}},
+          "feste Mischwerte (je " + Span(0, StirState::kCounterLimit) +
+              "); sonst laufen sie mit der Zeit weiter wie die Zeitgeber des Fensters"}},
         {"--code-table", FileName(), [](Given& g) { g.options.codeTable = g.text; },
          {nullptr, "--code-table DATEI", "Codetabelle (Vorgabe: VELKORAN.COD, siehe oben)"}},
         {"--special-chars", AnyText(),
@@ -249,19 +272,24 @@ const std::vector<OptionRow>& OptionTable() {
              if (g.hasText) g.options.newCodeTableFile = g.text;
          },
          {"Codetabelle", "--new-code-table [DATEI]",
-          "erzeugt eine neue Codetabelle aus 100 Tastendrücken (Vorgabe: VELKORAN.COD, siehe oben). Tippen "
-          "Sie an einem Terminal einen beliebigen Text; die Pausen zwischen den Tasten ergeben die "
-          "Zufallszahlen."}},
+          "erzeugt eine neue Codetabelle aus " + std::to_string(kCodeTableSize) +
+              " Tastendrücken (Vorgabe: VELKORAN.COD, siehe oben). Tippen Sie an einem Terminal einen "
+              "beliebigen Text; die Pausen zwischen den Tasten ergeben die Zufallszahlen."}},
         {"--count", Integer(kListCountMin, kListCountMax),
          [](Given& g) { g.options.count = static_cast<int>(g.number); },
-         {"Liste", "--count N", "Anzahl der Passwörter, 1 bis 999 (Vorgabe 1)"}},
+         {"Liste", "--count N",
+          "Anzahl der Passwörter, " + Span(kListCountMin, kListCountMax) + " (Vorgabe " +
+              std::to_string(ListSettingsData{}.count) + ")"}},
         {"--window", Integer(0, kListWindowMax), [](Given& g) { g.options.window = static_cast<int>(g.number); },
          {nullptr, "--window N",
-          "mit wie vielen der letzten Passwörter jedes neue verglichen wird, 0 bis 999 (Vorgabe 1)"}},
+          "mit wie vielen der letzten Passwörter jedes neue verglichen wird, " + Span(0, kListWindowMax) +
+              " (Vorgabe " + std::to_string(ListSettingsData{}.window) + ")"}},
         {"--min-diff", Integer(0, kListMinDifferencesMax),
          [](Given& g) { g.options.minDifferences = static_cast<int>(g.number); },
          {nullptr, "--min-diff M",
-          "an wie vielen Stellen es sich mindestens von ihnen unterscheiden muss, 0 bis 99 (Vorgabe 0)"}},
+          "an wie vielen Stellen es sich mindestens von ihnen unterscheiden muss, " +
+              Span(0, kListMinDifferencesMax) + " (Vorgabe " + std::to_string(ListSettingsData{}.minDifferences) +
+              ")"}},
         {"--label",
          OneOf({{"none", static_cast<int>(ListLabelKind::None)},
                 {"number", static_cast<int>(ListLabelKind::Numbered)},
@@ -274,11 +302,13 @@ const std::vector<OptionRow>& OptionTable() {
         // Its form depends on --label, which may come later: ResolveLabelStart reads it.
         {"--start", AnyText(), [](Given& g) { g.options.start = g.text; },
          {nullptr, "--start WERT",
-          "number: 0 bis 32000 (Vorgabe 1); weekday: 1 (Montag) bis 7 oder der Name; date: JJJJ-MM-TT "
-          "(Vorgabe heute; die Liste endet spätestens am 9999-12-31); time: HH:MM:SS (Vorgabe jetzt)"}},
+          "number: " + Span(0, kLabelStartMax) +
+              " (Vorgabe 1); weekday: 1 (Montag) bis 7 oder der Name; date: JJJJ-MM-TT (Vorgabe heute; die "
+              "Liste endet spätestens am " + IsoDate(kLastLabelDay) + "); time: HH:MM:SS (Vorgabe jetzt)"}},
         {"--step", Integer(kLabelStepMin, kLabelStepMax),
          [](Given& g) { g.options.step = static_cast<int>(g.number); },
-         {nullptr, "--step N", "Schrittweite, 1 bis 32000 (Vorgabe 1): Zahlen, Tage oder Stunden"}},
+         {nullptr, "--step N",
+          "Schrittweite, " + Span(kLabelStepMin, kLabelStepMax) + " (Vorgabe 1): Zahlen, Tage oder Stunden"}},
         {"--encoding",
          OneOf({{"utf8", static_cast<int>(OutputEncoding::Utf8)},
                 {"utf-8", static_cast<int>(OutputEncoding::Utf8)},
@@ -551,7 +581,7 @@ std::vector<CliOptionInfo> CliOptionInfos() {
         for (const Word& word : row.rule.words) info.words.emplace_back(word.text);
         if (row.help.heading != nullptr) info.heading = row.help.heading;
         if (row.help.shown != nullptr) info.shown = row.help.shown;
-        if (row.help.text != nullptr) info.text = row.help.text;
+        info.text = row.help.text;
         infos.push_back(std::move(info));
     }
     return infos;

@@ -60,7 +60,7 @@ std::string BuildFromPattern(std::string_view pattern) {
             AppendPick(out, EscapeNumber(nn));
         } else {
             const CharClassFlags flags = EscapeNumber(nn);
-            const int count = RandomSource::Next() % 10 + 1;
+            const int count = RandomSource::Next() % kMaxRunLength + 1;
             for (int k = 0; k < count && out.size() < kPasswordCapacity; ++k) AppendPick(out, flags);
         }
     }

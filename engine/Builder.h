@@ -26,6 +26,9 @@ inline constexpr std::size_t kPasswordCapacity = 1499;
 inline constexpr int kMinLength = 1;
 inline constexpr int kMaxLength = 99;
 
+// A pattern's $NN escape stands for 1 to this many characters.
+inline constexpr int kMaxRunLength = 10;
+
 // Texts shown when there is nothing to build from.
 inline constexpr const char* kNoClassMessage = "Sie müssen mindestens einen Zeichen-Typ angeben!";
 inline constexpr const char* kNoPatternMessage = "Sie haben noch kein Passwort-Muster angegeben!";

@@ -15,10 +15,9 @@ namespace {
 
 constexpr double kLn2 = 0.69314718055994530942;
 
-// Counts of a pattern's $NN escape: 1 to 10, drawn as Next() % 10 + 1, which
-// is uniform to within one part in 2^31 / 10.
-constexpr int kMaxRunLength = 10;
-constexpr double kMeanRunLength = 5.5;
+// Counts of a pattern's $NN escape: 1 to kMaxRunLength, drawn as Next() %
+// kMaxRunLength + 1, which is uniform to within one part in 2^31 / 10.
+constexpr double kMeanRunLength = (1 + kMaxRunLength) / 2.0;
 
 // log2(2^x + 2^y), without leaving the range of a double for large x or y.
 double Log2AddExp(double x, double y) {
@@ -364,8 +363,9 @@ std::string DescribeStrength(const StrengthEstimate& e) {
             "besten einzelnen Rateversuch (die kürzeste Länge, an jeder Stelle das häufigste Zeichen), die "
             "Shannon-Entropie den Durchschnitt.\n";
     text += "Zufallsgenerator: " + GermanBits(e.generatorBits) +
-            " – alle Passwörter eines Laufs folgen aus dem 32-Bit-Startwert, den vier Mischwerten (je 0 bis 1000) "
-            "und der Codetabelle. Das ist eine großzügige Obergrenze: Zwei der Mischwerte stammen aus dem "
+            " – alle Passwörter eines Laufs folgen aus dem 32-Bit-Startwert, den vier Mischwerten (je 0 bis " +
+            std::to_string(StirState::kCounterLimit) +
+            ") und der Codetabelle. Das ist eine großzügige Obergrenze: Zwei der Mischwerte stammen aus dem "
             "Zufallsgenerator selbst, und die Zähler folgen der Zeit seit dem Programmstart.\n";
     if (e.classSets.empty()) {
         text += "Das Muster zieht keine Zeichen; es besteht nur aus festen Zeichen.\n";
