@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -125,17 +124,6 @@ struct OptionHelp {
 // "1 bis 99": a range as the help quotes it, from the limits themselves.
 std::string Span(long long lowest, long long highest) {
     return std::to_string(lowest) + " bis " + std::to_string(highest);
-}
-
-// "9999-12-31": a label day as --start takes it.
-std::string IsoDate(std::int64_t days) {
-    std::int64_t year = 0;
-    int month = 0;
-    int day = 0;
-    CivilFromDays(days, year, month, day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02d-%02d", static_cast<long long>(year), month, day);
-    return text;
 }
 
 struct OptionRow {
@@ -304,7 +292,7 @@ const std::vector<OptionRow>& OptionTable() {
          {nullptr, "--start WERT",
           "number: " + Span(0, kLabelStartMax) +
               " (Vorgabe 1); weekday: 1 (Montag) bis 7 oder der Name; date: JJJJ-MM-TT (Vorgabe heute; die "
-              "Liste endet spätestens am " + IsoDate(kLastLabelDay) + "); time: HH:MM:SS (Vorgabe jetzt)"}},
+              "Liste endet spätestens am " + IsoDateText(kLastLabelDay) + "); time: HH:MM:SS (Vorgabe jetzt)"}},
         {"--step", Integer(kLabelStepMin, kLabelStepMax),
          [](Given& g) { g.options.step = static_cast<int>(g.number); },
          {nullptr, "--step N",

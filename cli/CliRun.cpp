@@ -218,7 +218,7 @@ int RunNewCodeTable(const CliOptions& options) {
             timespec now {};
             clock_gettime(CLOCK_REALTIME, &now);
             entries[keyCount++] = MakeCodeTableEntry(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
-            if (showProgress) std::fprintf(stderr, "\rTastendrücke: %3d von 100", keyCount);
+            if (showProgress) std::fprintf(stderr, "\rTastendrücke: %3d von %d", keyCount, kCodeTableSize);
         }
     }
     if (showProgress) std::fprintf(stderr, "\n");
@@ -228,7 +228,8 @@ int RunNewCodeTable(const CliOptions& options) {
     }
     if (keyCount < kCodeTableSize) {
         PrintError("Die Eingabe endete nach " + std::to_string(keyCount) +
-                   " von 100 Tastendrücken; es wurde keine Codetabelle geschrieben.");
+                   " von " + std::to_string(kCodeTableSize) +
+                   " Tastendrücken; es wurde keine Codetabelle geschrieben.");
         return kExitFileError;
     }
     const CodeTableSaveResult saved = SaveCodeTable(path, entries);
@@ -480,8 +481,8 @@ int RunList(const CliOptions& options) {
     // refused before it starts rather than cut short.
     if (label.kind == ListLabelKind::Date &&
         label.start + std::int64_t{options.count - 1} * label.step > kLastLabelDay) {
-        PrintError("Mit --start und --step läge das Datum der letzten Zeile nach dem 31.12.9999, dem letzten "
-                   "Tag des Kalenders.");
+        PrintError("Mit --start und --step läge das Datum der letzten Zeile nach dem " +
+                   GermanDateText(kLastLabelDay) + ", dem letzten Tag des Kalenders.");
         return kExitBadArguments;
     }
     if (options.output) {

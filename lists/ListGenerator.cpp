@@ -154,13 +154,33 @@ std::string CancelledListMessage(int accepted) {
 }
 
 std::string LabelOutOfRangeMessage(int accepted) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "Das Datum der nächsten Zeile läge nach dem 31.12.9999, dem letzten Tag des Kalenders. Die "
-                  "Liste endet mit den %d Passwörtern, die bis hierher erzeugt wurden.",
-                  accepted);
+    return "Das Datum der nächsten Zeile läge nach dem " + GermanDateText(kLastLabelDay) +
+           ", dem letzten Tag des Kalenders. Die Liste endet mit den " + std::to_string(accepted) +
+           " Passwörtern, die bis hierher erzeugt wurden.";
+}
+
+namespace {
+
+std::string DateText(std::int64_t days, bool iso) {
+    std::int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(days, year, month, day);
+    const auto y = static_cast<long long>(year);
+    char text[32];
+    if (iso) {
+        std::snprintf(text, sizeof text, "%04lld-%02d-%02d", y, month, day);
+    } else {
+        std::snprintf(text, sizeof text, "%02d.%02d.%04lld", day, month, y);
+    }
     return text;
 }
+
+}  // namespace
+
+std::string GermanDateText(std::int64_t days) { return DateText(days, false); }
+
+std::string IsoDateText(std::int64_t days) { return DateText(days, true); }
 
 // Howard Hinnant's days_from_civil / civil_from_days.
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {

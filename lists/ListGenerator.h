@@ -126,3 +126,7 @@ std::string LabelOutOfRangeMessage(int accepted);
 // Calendar helpers for date labels (proleptic Gregorian, days since 1970-01-01).
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
 void CivilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);
+// A day as the messages quote it: "31.12.9999", or "9999-12-31" where the
+// command line takes it in that form.
+std::string GermanDateText(std::int64_t days);
+std::string IsoDateText(std::int64_t days);

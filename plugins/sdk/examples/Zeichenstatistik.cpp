@@ -121,7 +121,7 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentVersion(char* text) {
 }
 
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoDesignedFor(char* text) {
-    example::CopyWindows1252(QStringLiteral("Velkoran 1.1"), text, VELKORAN_TEXT_BUFFER_SIZE);
+    example::CopyWindows1252(QStringLiteral(VELKORAN_PROGRAM_NAME " " VELKORAN_PROGRAM_VERSION), text, VELKORAN_TEXT_BUFFER_SIZE);
 }
 
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text) {
@@ -133,7 +133,8 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoShowAbout(const char* /*setting
     // Called from the plug-in list, which is the active window then.
     QMessageBox::about(QApplication::activeWindow(), QStringLiteral("Über Zeichenstatistik"),
                        QStringLiteral("Zeichenstatistik 1.0\n\n"
-                                      "Ein Beispiel-PlugIn für Velkoran 1.1: zählt die Kleinbuchstaben, "
+                                      "Ein Beispiel-PlugIn für " VELKORAN_PROGRAM_NAME " " VELKORAN_PROGRAM_VERSION
+                                      ": zählt die Kleinbuchstaben, "
                                       "Großbuchstaben, Zahlen, Umlaute, Leerzeichen und Sonderzeichen des "
                                       "erzeugten Passworts.\n\n"
                                       "Frei verwendbar."));

@@ -90,7 +90,7 @@ VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoIdentVersion(char* text) {
 }
 
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoDesignedFor(char* text) {
-    example::CopyWindows1252(QStringLiteral("Velkoran 1.1"), text, VELKORAN_TEXT_BUFFER_SIZE);
+    example::CopyWindows1252(QStringLiteral(VELKORAN_PROGRAM_NAME " " VELKORAN_PROGRAM_VERSION), text, VELKORAN_TEXT_BUFFER_SIZE);
 }
 
 VELKORAN_PLUGIN_API void VELKORAN_PLUGIN_CALL _DoLicence(char* text) {
