@@ -13,6 +13,7 @@
 #include "app/Unit11.h"
 #include "base/Paths.h"
 #include "base/ProcessGuard.h"
+#include "VelkoranIcons.h"
 #include "VelkoranVersion.h"
 
 namespace {
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
 
     QApplication::setApplicationName(QStringLiteral("Velkoran"));
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : kIconSizes) {
         icon.addFile(QStringLiteral(":/images/icons/velkoran-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);

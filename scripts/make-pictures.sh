@@ -33,7 +33,13 @@ pictures=(
     "button-update button-update.png 16 16"
     "button-close button-close.png 16 16"
 )
-for size in 16 24 32 48 64 128 256; do
+# The icon's sizes are the build's: one list, in CMakeLists.txt.
+sizes=$(sed -n 's/^set(VELKORAN_ICON_SIZES \(.*\))$/\1/p' CMakeLists.txt)
+if [ -z "$sizes" ]; then
+    echo "$0: no VELKORAN_ICON_SIZES in CMakeLists.txt" >&2
+    exit 1
+fi
+for size in $sizes; do
     pictures+=("velkoran icons/velkoran-$size.png $size $size")
 done
 
