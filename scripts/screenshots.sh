@@ -53,6 +53,8 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/program"
 cp "$build/velkoran" "$build/VELKORAN.HLP" "$work/program/"
+# The main window's title, "Velkoran" and the version the program reports.
+title="Velkoran $("$build/velkoran" --version | cut -d' ' -f2)"
 # The two example plug-ins, as a user copies them beside the program.
 cp "$build"/example-plugins/PLUGIN0?.DLL "$work/program/" 2>/dev/null || true
 # Two templates a user kept earlier; the walk adds a third.
@@ -163,7 +165,7 @@ focus "$done"
 xdotool key Return
 until_ok gone "Vorgang beendet"
 
-main=$(window "Velkoran 1.1")
+main=$(window "$title")
 focus "$main"
 xdotool key Return
 shot hauptfenster-optionen "$main"
@@ -375,11 +377,11 @@ if [[ -e $work/program/PLUGIN01.DLL ]]; then
 fi
 
 click "$main" 196 228  # "About"
-about=$(window ".*ber Velkoran 1.1")
+about=$(window ".*ber $title")
 shot about "$about"
 focus "$about"
 xdotool key Escape
-until_ok gone ".*ber Velkoran 1.1"
+until_ok gone ".*ber $title"
 
 focus "$main"
 xdotool key F1
