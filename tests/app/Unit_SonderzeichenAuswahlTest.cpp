@@ -15,6 +15,7 @@
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "app/ProgramSettings.h"
@@ -35,10 +36,7 @@ protected:
         previousDirectory = ProgramDirectory;
         SetProgramDirectory(dir.Path());
     }
-    void TearDown() override {
-        ResetCharacterSettings();
-        SetProgramDirectory(previousDirectory);
-    }
+    void TearDown() override { SetProgramDirectory(previousDirectory); }
 
     // A fresh dialog over `owner`, shown as the main window shows it.
     std::unique_ptr<TDlg_Sonderzeichen> Open(bool show = true) {
@@ -49,8 +47,8 @@ protected:
         }
         return dialog;
     }
-    static QLineEdit* Edit(QDialog& dialog) { return dialog.findChild<QLineEdit*>("Edit1"); }
-    static QPushButton* Button(QDialog& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
+    static QLineEdit* Edit(QDialog& dialog) { return FindChild<QLineEdit>(dialog, "Edit1"); }
+    static QPushButton* Button(QDialog& dialog, const char* name) { return FindChild<QPushButton>(dialog, name); }
     static void Click(QDialog& dialog, const char* name) { QTest::mouseClick(Button(dialog, name), Qt::LeftButton); }
     static void Retype(QDialog& dialog, const QString& text) {
         Edit(dialog)->clear();
@@ -63,6 +61,7 @@ protected:
         WriteBytes(SettingsFile, "[Einstellungen]\r\nSonderzeichen_Auswahl=" + set + "\r\n");
     }
 
+    EngineStateGuard engineState;
     FakePlatform platform;
     ScopedPlatform scopedPlatform{platform};
     TempDir dir;

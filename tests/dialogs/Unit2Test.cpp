@@ -17,6 +17,7 @@
 
 #include "AccessibleNames.h"
 #include "FakePlatform.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 
 namespace {
@@ -61,8 +62,8 @@ protected:
         }
         return about;
     }
-    static QLabel* Label(QWidget& about, const char* name) { return about.findChild<QLabel*>(name); }
-    static QPushButton* Button(QWidget& about, const char* name) { return about.findChild<QPushButton*>(name); }
+    static QLabel* Label(QWidget& about, const char* name) { return FindChild<QLabel>(about, name); }
+    static QPushButton* Button(QWidget& about, const char* name) { return FindChild<QPushButton>(about, name); }
 
     // The mouse as the user moves it: through the window, so that Qt itself
     // turns a second press into a double click.

@@ -20,6 +20,7 @@
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "TempDir.h"
 #include "base/Paths.h"
 #include "dialogs/VersionCheck.h"
@@ -28,9 +29,9 @@ namespace {
 
 constexpr std::uint32_t Version(std::uint32_t major, std::uint32_t minor) { return (major << 16) | minor; }
 
-QPushButton* Button(QWidget& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
-QCheckBox* Box(QWidget& dialog) { return dialog.findChild<QCheckBox*>("CheckBox1"); }
-QLabel* VersionLabel(QWidget& dialog) { return dialog.findChild<QLabel*>("Version"); }
+QPushButton* Button(QWidget& dialog, const char* name) { return FindChild<QPushButton>(dialog, name); }
+QCheckBox* Box(QWidget& dialog) { return FindChild<QCheckBox>(dialog, "CheckBox1"); }
+QLabel* VersionLabel(QWidget& dialog) { return FindChild<QLabel>(dialog, "Version"); }
 
 // The user's answers to the warning.
 void Continue(TKonflikt& d) { QTest::mouseClick(Button(d, "Button1"), Qt::LeftButton); }

@@ -27,6 +27,7 @@
 #include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "FolderLock.h"
 #include "KeyTyping.h"
 #include "ProcessRunner.h"
@@ -139,8 +140,8 @@ public:
         viewer->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     }
-    QPlainTextEdit* Memo() const { return viewer->findChild<QPlainTextEdit*>("Memo1"); }
-    QPushButton* Button(const char* name) const { return viewer->findChild<QPushButton*>(name); }
+    QPlainTextEdit* Memo() const { return FindChild<QPlainTextEdit>(*viewer, "Memo1"); }
+    QPushButton* Button(const char* name) const { return FindChild<QPushButton>(*viewer, name); }
     void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);

@@ -28,11 +28,11 @@
 #include "Requests.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "qt/DialogPlacement.h"
 #include "base/Paths.h"
-#include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
 #include "lists/Unit13.h"
@@ -114,7 +114,6 @@ protected:
         SetProgramDirectory(dir.Path());
         WriteBytes(CodeTableFile, TableBytes(KnownTable()));
         ASSERT_EQ(LoadCodeTable(), 0);
-        ResetCharacterSettings();
         SetStir();
         RandomSource::Seed(kSeed);
         ListSettings = ListSettingsData{};
@@ -124,9 +123,6 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
         ListSettings = ListSettingsData{};
         SetProgramDirectory(previousDirectory);
     }
@@ -189,15 +185,12 @@ protected:
 
 public:
     template <typename T>
-    T* Child(const char* name) {
-        T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    T* Child(const char* name) { return FindChild<T>(*dialog, name); }
     QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
     QSpinBox* Spin(const char* name) { return Child<QSpinBox>(name); }
     QRadioButton* Radio(const char* name) { return Child<QRadioButton>(name); }
 
+    EngineStateGuard engineState;
     TempDir dir;
     std::string previousDirectory;
     FakePlatform platform;

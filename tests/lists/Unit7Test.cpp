@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "AccessibleNames.h"
+#include "FormTest.h"
 #include "qt/DialogPlacement.h"
 
 namespace {
@@ -26,11 +27,7 @@ protected:
     }
 
     template <typename T>
-    T* Child(const char* name) {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    T* Child(const char* name) { return FindChild<T>(*window, name); }
 
     QWidget mainWindow;
     QWidget listDialog;

@@ -28,6 +28,7 @@
 #include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "qt/DialogPlacement.h"
@@ -160,11 +161,7 @@ public:
     }
 
     template <typename T = QWidget>
-    T* Child(const char* name) const {
-        T* child = editor->findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    T* Child(const char* name) const { return FindChild<T>(*editor, name); }
     QLineEdit* Field() const { return Child<QLineEdit>("Edit1"); }
     QListWidget* List() const { return Child<QListWidget>("ListView1"); }
     QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
