@@ -1,11 +1,15 @@
 #pragma once
-// What the window tests share: a control found by its name, and (through
+// What the window tests share: a control found by its name, the table of a
+// window's controls with their places and captions, and (through
 // EngineStateGuard.h) the engine's state put back around a test.
 
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 
 #include "EngineStateGuard.h"
 
@@ -16,4 +20,40 @@ T* FindChild(const QObject& root, const char* name) {
     T* child = root.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
+}
+
+// One control of a designed window: its geometry within its parent and its
+// caption in UTF-8, null where the control has none to check.
+struct LayoutRow {
+    const char* name;
+    QRect rect;
+    const char* text = nullptr;
+};
+
+// What a control shows as its caption: its text, or a group's title.
+inline QString Caption(const QWidget& control) {
+    const QVariant text = control.property("text");
+    return (text.isValid() ? text : control.property("title")).toString();
+}
+
+// Checks each row's control below `root`: there, at its geometry, with its
+// caption. A window's own checks come in `more(control, row)`, under the same
+// trace; their rows may carry fields of their own beside name, rect and text.
+template <typename T = QWidget, typename Rows, typename More>
+void ExpectLayout(const QObject& root, const Rows& rows, More more) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        T* control = FindChild<T>(root, row.name);
+        if (control == nullptr) continue;
+        EXPECT_EQ(control->geometry(), row.rect);
+        if (row.text != nullptr) {
+            EXPECT_EQ(Caption(*control), QString::fromUtf8(row.text));
+        }
+        more(*control, row);
+    }
+}
+
+template <typename T = QWidget, typename Rows>
+void ExpectLayout(const QObject& root, const Rows& rows) {
+    ExpectLayout<T>(root, rows, [](const T&, const auto&) {});
 }

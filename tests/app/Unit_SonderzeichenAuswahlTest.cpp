@@ -76,8 +76,7 @@ TEST_F(SonderzeichenTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(dialog->size(), QSize(393, 161));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"StaticText2", {8, 64, 377, 28},
          "&Geben Sie bitte die einzelnen Zeichen in einem Stück, also ohne Trennzeichen, Leerräume o.ä. ein."},
         {"Edit1", {8, 96, 377, 21}, "ä§x"},
@@ -86,13 +85,7 @@ TEST_F(SonderzeichenTest, LayoutFollowsTheDesign) {
         {"Button3", {232, 128, 75, 25}, "&Hilfe"},
         {"Button4", {312, 128, 75, 25}, "&Abbruch"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* widget = dialog->findChild<QWidget*>(c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.rect);
-        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(c.text));
-    }
+    ExpectLayout(*dialog, controls);
     auto* intro = dialog->findChild<QLabel*>("StaticText1");
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->geometry(), QRect(8, 8, 377, 55));

@@ -238,12 +238,7 @@ TEST_F(CodetabelleTest, LayoutHasTheDesignedSizesAndTexts) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    struct Placed {
-        const char* name;
-        QRect geometry;
-        const char* text;  // UTF-8; null for controls without text
-    };
-    const Placed controls[] = {
+    const LayoutRow controls[] = {
         {"StaticText1", {8, 8, 337, 33},
          "Mit dieser Funktion erzeugen Sie eine neue Codetabelle, auf deren Basis dann später die Passwörter "
          "berechnet werden."},
@@ -259,17 +254,12 @@ TEST_F(CodetabelleTest, LayoutHasTheDesignedSizesAndTexts) {
         {"Panel1", {8, 160, 337, 20}, nullptr},
         {"SpeedButton1", {320, 184, 25, 25}, nullptr},
     };
-    for (const Placed& c : controls) {
-        SCOPED_TRACE(c.name);
-        QWidget* control = FindChild<QWidget>(dialog, c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget(), &dialog);
-        EXPECT_EQ(control->geometry(), c.geometry);
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+    ExpectLayout(dialog, controls, [&dialog](QWidget& control, const LayoutRow&) {
+        EXPECT_EQ(control.parentWidget(), &dialog);
+        if (auto* label = qobject_cast<QLabel*>(&control)) {
             EXPECT_TRUE(label->wordWrap());
         }
-    }
+    });
 
     auto* panel = FindChild<QFrame>(dialog, "Panel1");
     auto* gauge = FindChild<QProgressBar>(dialog, "CGauge1");

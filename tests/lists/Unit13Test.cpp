@@ -169,22 +169,17 @@ TEST_F(ViewerTest, LayoutFollowsTheDesign) {
     EXPECT_FALSE(viewer->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(viewer->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control buttons[] = {
+    const LayoutRow buttons[] = {
         {"Button1", {8, 232, 75, 25}, "&Schließen"},
         {"Button2", {288, 232, 75, 25}, "&Speichern"},
         {"Button3", {376, 232, 75, 25}, "&Drucken"},
     };
-    for (const auto& c : buttons) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(Button(c.name), nullptr);
-        EXPECT_EQ(Button(c.name)->geometry(), c.rect);
-        EXPECT_EQ(Button(c.name)->text(), QString::fromUtf8(c.text));
+    ExpectLayout<QPushButton>(*viewer, buttons, [](QPushButton& button, const LayoutRow&) {
         // A focused button takes Enter; none is the default of the window.
-        EXPECT_TRUE(Button(c.name)->autoDefault());
-        EXPECT_FALSE(Button(c.name)->isDefault());
-        EXPECT_FALSE(QFontInfo(Button(c.name)->font()).fixedPitch());
-    }
+        EXPECT_TRUE(button.autoDefault());
+        EXPECT_FALSE(button.isDefault());
+        EXPECT_FALSE(QFontInfo(button.font()).fixedPitch());
+    });
 
     QPlainTextEdit* memo = Memo();
     ASSERT_NE(memo, nullptr);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -212,8 +211,7 @@ TEST_F(ListDialogTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(dialog->pos(), PlaceOverOwner(mainWindow.frameGeometry(), mainWindow.size(), QSize(505, 297), false));
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"GroupBox1", {8, 8, 489, 153}, "A&ufzählungstyp"},
         {"RadioButton1", {16, 24, 97, 17}, "Kein"},
         {"RadioButton2", {16, 48, 97, 17}, "Nummeriert:"},
@@ -245,18 +243,7 @@ TEST_F(ListDialogTest, LayoutFollowsTheDesign) {
         {"Button2", {94, 264, 75, 25}, "&Hilfe"},
         {"Button3", {374, 264, 124, 25}, "Passwortliste &erzeugen"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        QWidget* w = Child<QWidget>(c.name);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), c.rect);
-        if (c.text == nullptr) continue;
-        QString text;
-        if (auto* group = qobject_cast<QGroupBox*>(w)) text = group->title();
-        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
-    }
+    ExpectLayout(*dialog, controls);
     // The accelerators of the "Passwörter" captions go to their fields.
     EXPECT_EQ(Child<QLabel>("Label12")->buddy(), Spin("UpDown6"));
     EXPECT_EQ(Child<QLabel>("Label13")->buddy(), Spin("UpDown7"));
