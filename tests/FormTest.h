@@ -1,12 +1,19 @@
 #pragma once
-// What the window tests share: a control found by its name, the table of a
-// window's controls with their places and captions, and (through
-// EngineStateGuard.h) the engine's state put back around a test.
+// What the window tests share: a control found by its name, alone or through
+// a fixture over one window; the table of a window's controls with their
+// places and captions; and (through EngineStateGuard.h) the engine's state
+// put back around a test.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
+#include <QSpinBox>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -21,6 +28,23 @@ T* FindChild(const QObject& root, const char* name) {
     EXPECT_NE(child, nullptr) << name;
     return child;
 }
+
+// A fixture over one window, named by Root(): its controls by name, for the
+// tests and for the rows of their tables, which act on the fixture.
+class FormTest : public ::testing::Test {
+public:
+    template <typename T = QWidget>
+    T* Child(const char* name) const { return FindChild<T>(Root(), name); }
+    QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
+    QCheckBox* Box(const char* name) const { return Child<QCheckBox>(name); }
+    QRadioButton* Radio(const char* name) const { return Child<QRadioButton>(name); }
+    QLineEdit* Field(const char* name) const { return Child<QLineEdit>(name); }
+    QSpinBox* Spin(const char* name) const { return Child<QSpinBox>(name); }
+    QAction* Action(const char* name) const { return Child<QAction>(name); }
+
+protected:
+    virtual QObject& Root() const = 0;
+};
 
 // One control of a designed window: its geometry within its parent and its
 // caption in UTF-8, null where the control has none to check.

@@ -37,7 +37,7 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public FormTest {
 protected:
     void SetUp() override {
         SetProgramDirectory(dir.Path());
@@ -56,16 +56,9 @@ protected:
         form->findChild<QTimer*>("Timer2")->stop();
         return *form;
     }
+    QObject& Root() const override { return *form; }
 
 public:
-    // The rows of a table test reach the controls through these.
-    template <typename T>
-    T* Child(const char* name) { return FindChild<T>(*form, name); }
-    QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
-    QCheckBox* Box(const char* name) { return Child<QCheckBox>(name); }
-    QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
-    QAction* Action(const char* name) { return Child<QAction>(name); }
-
     EngineStateGuard engineState;
     TempDir dir;
     FakePlatform platform;

@@ -128,7 +128,7 @@ std::vector<WordBox> FirstPageWords(const std::string& pdf) {
 }
 
 // Public: the case tables act on the fixture from lambdas.
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public FormTest {
 public:
     void SetUp() override {
         platform.printDirectory = dir.Path();
@@ -140,8 +140,8 @@ public:
         viewer->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     }
-    QPlainTextEdit* Memo() const { return FindChild<QPlainTextEdit>(*viewer, "Memo1"); }
-    QPushButton* Button(const char* name) const { return FindChild<QPushButton>(*viewer, name); }
+    QObject& Root() const override { return *viewer; }
+    QPlainTextEdit* Memo() const { return Child<QPlainTextEdit>("Memo1"); }
     void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);

@@ -106,7 +106,7 @@ private:
     RunRecord& record_;
 };
 
-class ListDialogTest : public ::testing::Test {
+class ListDialogTest : public FormTest {
 protected:
     void SetUp() override {
         previousDirectory = ProgramDirectory;
@@ -181,14 +181,9 @@ protected:
     }
 
     TPWListe2* Progress() { return dialog->findChild<TPWListe2*>(); }
+    QObject& Root() const override { return *dialog; }
 
 public:
-    template <typename T>
-    T* Child(const char* name) { return FindChild<T>(*dialog, name); }
-    QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
-    QSpinBox* Spin(const char* name) { return Child<QSpinBox>(name); }
-    QRadioButton* Radio(const char* name) { return Child<QRadioButton>(name); }
-
     EngineStateGuard engineState;
     TempDir dir;
     std::string previousDirectory;

@@ -17,7 +17,7 @@
 
 namespace {
 
-class ProgressWindowTest : public ::testing::Test {
+class ProgressWindowTest : public FormTest {
 protected:
     void SetUp() override {
         ListCancelRequested = 0;
@@ -26,8 +26,7 @@ protected:
         window = std::make_unique<TPWListe2>(&listDialog, &mainWindow);
     }
 
-    template <typename T>
-    T* Child(const char* name) { return FindChild<T>(*window, name); }
+    QObject& Root() const override { return *window; }
 
     QWidget mainWindow;
     QWidget listDialog;

@@ -134,7 +134,7 @@ private:
     std::deque<NameAnswer> answers_;
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public FormTest {
 public:
     void SetUp() override {
         previousDirectory = ProgramDirectory;
@@ -160,13 +160,9 @@ public:
         WriteBytes(SettingsFile, Section(templates) + rest);
     }
 
-    template <typename T = QWidget>
-    T* Child(const char* name) const { return FindChild<T>(*editor, name); }
+    QObject& Root() const override { return *editor; }
     QLineEdit* Field() const { return Child<QLineEdit>("Edit1"); }
     QListWidget* List() const { return Child<QListWidget>("ListView1"); }
-    QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
-    QCheckBox* Box(const char* name) const { return Child<QCheckBox>(name); }
-    QAction* Action(const char* name) const { return Child<QAction>(name); }
     void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
     // Clicks a check box or radio button on its indicator: a click beside a
     // short caption would miss it.
