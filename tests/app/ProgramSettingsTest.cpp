@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "EngineStateGuard.h"
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "base/SettingsFile.h"
@@ -15,7 +16,7 @@ namespace {
 
 class ProgramSettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { ResetCharacterSettings(); }
+    EngineStateGuard engineState;
     TempDir dir;
     std::string path = dir.File("VELKORAN.INI");
 };

@@ -19,6 +19,7 @@
 #include "AccessibleNames.h"
 #include "CodeTableBytes.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "FakePlatform.h"
@@ -37,23 +38,15 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public FormTest {
 protected:
     void SetUp() override {
         SetProgramDirectory(dir.Path());
         ForgetCommonControlsVersion();  // each test reports its own
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
         ListSettings = ListSettingsData{};
         QGuiApplication::clipboard()->clear();
     }
-    void TearDown() override {
-        form.reset();
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
-    }
+    void TearDown() override { form.reset(); }
 
     void WriteCodeTable() { WriteBytes(CodeTableFile, TableBytes(KnownTable())); }
 
@@ -64,20 +57,10 @@ protected:
         form->findChild<QTimer*>("Timer2")->stop();
         return *form;
     }
+    QObject& Root() const override { return *form; }
 
 public:
-    // The rows of a table test reach the controls through these.
-    template <typename T>
-    T* Child(const char* name) {
-        T* child = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
-    QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
-    QCheckBox* Box(const char* name) { return Child<QCheckBox>(name); }
-    QLineEdit* Field(const char* name) { return Child<QLineEdit>(name); }
-    QAction* Action(const char* name) { return Child<QAction>(name); }
-
+    EngineStateGuard engineState;
     TempDir dir;
     FakePlatform platform;
     ScopedPlatform installed{platform};

@@ -15,6 +15,7 @@
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "app/ProgramSettings.h"
@@ -35,10 +36,7 @@ protected:
         previousDirectory = ProgramDirectory;
         SetProgramDirectory(dir.Path());
     }
-    void TearDown() override {
-        ResetCharacterSettings();
-        SetProgramDirectory(previousDirectory);
-    }
+    void TearDown() override { SetProgramDirectory(previousDirectory); }
 
     // A fresh dialog over `owner`, shown as the main window shows it.
     std::unique_ptr<TDlg_Sonderzeichen> Open(bool show = true) {
@@ -49,8 +47,8 @@ protected:
         }
         return dialog;
     }
-    static QLineEdit* Edit(QDialog& dialog) { return dialog.findChild<QLineEdit*>("Edit1"); }
-    static QPushButton* Button(QDialog& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
+    static QLineEdit* Edit(QDialog& dialog) { return FindChild<QLineEdit>(dialog, "Edit1"); }
+    static QPushButton* Button(QDialog& dialog, const char* name) { return FindChild<QPushButton>(dialog, name); }
     static void Click(QDialog& dialog, const char* name) { QTest::mouseClick(Button(dialog, name), Qt::LeftButton); }
     static void Retype(QDialog& dialog, const QString& text) {
         Edit(dialog)->clear();
@@ -63,6 +61,7 @@ protected:
         WriteBytes(SettingsFile, "[Einstellungen]\r\nSonderzeichen_Auswahl=" + set + "\r\n");
     }
 
+    EngineStateGuard engineState;
     FakePlatform platform;
     ScopedPlatform scopedPlatform{platform};
     TempDir dir;
@@ -77,8 +76,7 @@ TEST_F(SonderzeichenTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(dialog->size(), QSize(393, 161));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"StaticText2", {8, 64, 377, 28},
          "&Geben Sie bitte die einzelnen Zeichen in einem Stück, also ohne Trennzeichen, Leerräume o.ä. ein."},
         {"Edit1", {8, 96, 377, 21}, "ä§x"},
@@ -87,13 +85,7 @@ TEST_F(SonderzeichenTest, LayoutFollowsTheDesign) {
         {"Button3", {232, 128, 75, 25}, "&Hilfe"},
         {"Button4", {312, 128, 75, 25}, "&Abbruch"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* widget = dialog->findChild<QWidget*>(c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.rect);
-        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(c.text));
-    }
+    ExpectLayout(*dialog, controls);
     auto* intro = dialog->findChild<QLabel*>("StaticText1");
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->geometry(), QRect(8, 8, 377, 55));

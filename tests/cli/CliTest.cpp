@@ -27,6 +27,7 @@
 
 #include "CliProgram.h"
 #include "CodeTableBytes.h"
+#include "EngineStateGuard.h"
 #include "FileBytes.h"
 #include "FolderLock.h"
 #include "ProcessRunner.h"
@@ -142,6 +143,7 @@ int Differences(const std::string& a, const std::string& b) {
 // `minDiff` places.
 std::vector<std::string> ExpectedList(const Source& source, const Engine& engine, const TestTable& table, int count,
                                       int window, int minDiff) {
+    const EngineStateGuard engineState;
     RandomSource::Seed(engine.seed);
     StirState::counter1 = engine.stir[0];
     StirState::value1 = engine.stir[1];
@@ -166,9 +168,6 @@ std::vector<std::string> ExpectedList(const Source& source, const Engine& engine
         }
         if (accepted) kept.push_back(candidate);
     }
-    ResetCodeTable();
-    ResetCharacterSettings();
-    StirState::Reset();
     return kept;
 }
 
@@ -1029,12 +1028,14 @@ TEST_F(CliTest, StrengthIsTheEngineEstimateOfTheRunsRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = KnownTable()[static_cast<std::size_t>(i)];
-        SpecialCharSet = c.specialChars;
-        UmlautPolicy = c.policy;
-        const StrengthEstimate expected = EstimateStrength(c.request);
-        ResetCodeTable();
-        ResetCharacterSettings();
+        StrengthEstimate expected;
+        {
+            const EngineStateGuard engineState;
+            for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = KnownTable()[static_cast<std::size_t>(i)];
+            SpecialCharSet = c.specialChars;
+            UmlautPolicy = c.policy;
+            expected = EstimateStrength(c.request);
+        }
 
         const ProcessOutcome text = RunCli(Concat(Base(), Concat(c.args, {"--strength"})));
         EXPECT_EQ(text.exitCode, 0) << text.err;

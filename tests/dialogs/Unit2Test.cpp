@@ -17,6 +17,7 @@
 
 #include "AccessibleNames.h"
 #include "FakePlatform.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 
 namespace {
@@ -61,8 +62,8 @@ protected:
         }
         return about;
     }
-    static QLabel* Label(QWidget& about, const char* name) { return about.findChild<QLabel*>(name); }
-    static QPushButton* Button(QWidget& about, const char* name) { return about.findChild<QPushButton*>(name); }
+    static QLabel* Label(QWidget& about, const char* name) { return FindChild<QLabel>(about, name); }
+    static QPushButton* Button(QWidget& about, const char* name) { return FindChild<QPushButton>(about, name); }
 
     // The mouse as the user moves it: through the window, so that Qt itself
     // turns a second press into a double click.
@@ -93,24 +94,18 @@ TEST_F(AboutTest, LayoutFollowsTheDesign) {
     // The picture fills its place exactly.
     EXPECT_EQ(picture->pixmap().size(), QSize(266, 129));
 
-    struct Group { const char* name; QRect rect; const char* title; };
-    const Group groups[] = {
+    const LayoutRow groups[] = {
         {"GroupBox1", {280, 3, 169, 102}, "Kontakt"},
         {"GroupBox2", {280, 108, 169, 53}, "Telefax"},
         {"GroupBox3", {280, 164, 169, 77}, "WWW"},
         {"GroupBox4", {8, 248, 441, 53}, "Email"},
     };
-    for (const auto& g : groups) {
-        SCOPED_TRACE(g.name);
-        auto* box = about->findChild<QGroupBox*>(g.name);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->geometry(), g.rect);
-        EXPECT_EQ(box->title(), g.title);
+    ExpectLayout<QGroupBox>(*about, groups, [](QGroupBox& box, const LayoutRow&) {
         // Every text whole inside its group's frame, where no line of the
         // frame crosses it, and none over another.
-        const QRect inside = FrameInterior(box);
-        EXPECT_GT(inside.height(), box->height() / 2);
-        const QList<QLabel*> labels = box->findChildren<QLabel*>();
+        const QRect inside = FrameInterior(&box);
+        EXPECT_GT(inside.height(), box.height() / 2);
+        const QList<QLabel*> labels = box.findChildren<QLabel*>();
         EXPECT_FALSE(labels.isEmpty());
         for (QLabel* label : labels) {
             SCOPED_TRACE(label->objectName().toStdString());
@@ -127,7 +122,7 @@ TEST_F(AboutTest, LayoutFollowsTheDesign) {
                 EXPECT_FALSE(label->geometry().intersects(other->geometry()));
             }
         }
-    }
+    });
 
     struct Text { const char* name; QPoint pos; const char* group; const char* text; };
     const Text texts[] = {
@@ -186,16 +181,11 @@ TEST_F(AboutTest, LayoutFollowsTheDesign) {
         {"Button1", {152, 313, 153, 25}, "Online-Support && Updates", false},
         {"Button2", {314, 313, 137, 25}, "&Schließen", true},
     };
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.name);
-        QPushButton* button = Button(*about, b.name);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->geometry(), b.rect);
-        EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
-        EXPECT_EQ(button->isDefault(), b.isDefault);
-        EXPECT_TRUE(button->autoDefault());
-        EXPECT_LE(button->sizeHint().width(), button->width());
-    }
+    ExpectLayout<QPushButton>(*about, buttons, [](QPushButton& button, const ButtonCase& b) {
+        EXPECT_EQ(button.isDefault(), b.isDefault);
+        EXPECT_TRUE(button.autoDefault());
+        EXPECT_LE(button.sizeHint().width(), button.width());
+    });
 }
 
 TEST_F(AboutTest, ButtonsCarryTheirPictures) {

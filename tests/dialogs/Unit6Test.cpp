@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +19,7 @@
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "TempDir.h"
 #include "base/Paths.h"
 #include "dialogs/VersionCheck.h"
@@ -28,9 +28,9 @@ namespace {
 
 constexpr std::uint32_t Version(std::uint32_t major, std::uint32_t minor) { return (major << 16) | minor; }
 
-QPushButton* Button(QWidget& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
-QCheckBox* Box(QWidget& dialog) { return dialog.findChild<QCheckBox*>("CheckBox1"); }
-QLabel* VersionLabel(QWidget& dialog) { return dialog.findChild<QLabel*>("Version"); }
+QPushButton* Button(QWidget& dialog, const char* name) { return FindChild<QPushButton>(dialog, name); }
+QCheckBox* Box(QWidget& dialog) { return FindChild<QCheckBox>(dialog, "CheckBox1"); }
+QLabel* VersionLabel(QWidget& dialog) { return FindChild<QLabel>(dialog, "Version"); }
 
 // The user's answers to the warning.
 void Continue(TKonflikt& d) { QTest::mouseClick(Button(d, "Button1"), Qt::LeftButton); }
@@ -328,8 +328,7 @@ TEST_F(KonfliktTest, LayoutFollowsTheDesign) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(dialog.font().pixelSize(), 13);  // the bitmap font's cell of 11-pixel characters
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"StaticText1", {8, 8, 377, 41},
          "Sie haben eine veraltete Version der Datei COMCTL32.DLL installiert. Es kann dadurch zu Darstellungs- "
          "und eventuell auch Programmfehlern kommen. Es wird empfohlen, ein Update zu installieren."},
@@ -343,24 +342,18 @@ TEST_F(KonfliktTest, LayoutFollowsTheDesign) {
         {"Button1", {144, 184, 89, 25}, "&Weiter"},
         {"Button2", {256, 184, 129, 25}, "Programm &beenden"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* widget = dialog.findChild<QWidget*>(c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.rect);
-        const char* property = qobject_cast<QGroupBox*>(widget) ? "title" : "text";
-        EXPECT_EQ(widget->property(property).toString(), QString::fromUtf8(c.text));
+    ExpectLayout(dialog, controls, [](QWidget& widget, const LayoutRow&) {
         // Every text is whole in its place.
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (auto* label = qobject_cast<QLabel*>(&widget)) {
             if (label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height());
             } else {
                 EXPECT_LE(label->sizeHint().width(), label->width());
             }
         } else {
-            EXPECT_LE(widget->sizeHint().width(), widget->width());
+            EXPECT_LE(widget.sizeHint().width(), widget.width());
         }
-    }
+    });
     EXPECT_EQ(VersionLabel(dialog)->parentWidget()->objectName(), "GroupBox1");
     EXPECT_TRUE(VersionLabel(dialog)->font().bold());
     EXPECT_EQ(VersionLabel(dialog)->font().pixelSize(), 19);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "EngineInputs.h"
+#include "EngineStateGuard.h"
 #include "engine/CodeTable.h"
 #include "engine/RandomSource.h"
 
@@ -30,18 +31,12 @@ class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RandomSource::Seed(4711);
-        ResetCharacterSettings();
         for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = 20 + (i * 53) % 181;
         // Non-zero stir values, so picks vary across the candidate string.
         StirState::counter1 = 17;
         StirState::value1 = 733;
         StirState::counter2 = 401;
         StirState::value2 = 29;
-    }
-    void TearDown() override {
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
     }
     // Varies the stir values between passwords as the timers would.
     void Tick() {
@@ -56,6 +51,8 @@ protected:
         in.table = MakeTable(TableKind::Known);
         InstallInEngine(in);
     }
+
+    EngineStateGuard engineState;
 };
 
 TEST_F(BuilderTest, CopiesTextAndLiteralEscapes) {

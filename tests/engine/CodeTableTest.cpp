@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "CodeTableBytes.h"
+#include "EngineStateGuard.h"
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "engine/Common.h"
@@ -24,8 +25,7 @@ CodeTableEntries SampleEntries() {
 
 class CodeTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetCodeTable(); }
-    void TearDown() override { ResetCodeTable(); }
+    EngineStateGuard engineState;
     TempDir dir;
 };
 

@@ -9,6 +9,7 @@
 
 #include "CodeTableBytes.h"
 #include "EngineInputs.h"
+#include "EngineStateGuard.h"
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "engine/CodeTable.h"
@@ -30,17 +31,7 @@ std::string Candidates(CharClassFlags flags) {
 
 class CommonTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RandomSource::Seed(1);
-        StirState::Reset();
-        ResetCodeTable();
-        ResetCharacterSettings();
-    }
-    void TearDown() override {
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
-    }
+    EngineStateGuard engineState;
 };
 
 struct CandidateCase {

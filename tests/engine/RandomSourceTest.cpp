@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "EngineStateGuard.h"
+
 namespace {
 
 // Taken before any test runs: the generator as the program starts.
@@ -17,11 +19,7 @@ std::vector<std::int32_t> Draw(int n) {
 
 class RandomSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RandomSource::state = 1;
-        StirState::Reset();
-    }
-    void TearDown() override { StirState::Reset(); }
+    EngineStateGuard engineState;
 };
 
 // Seeds whose high bits are set exercise the high half of the multiplier and

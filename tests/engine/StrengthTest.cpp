@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CodeTableBytes.h"
+#include "EngineStateGuard.h"
 #include "Requests.h"
 #include "engine/Builder.h"
 #include "engine/CodeTable.h"
@@ -40,17 +41,11 @@ std::vector<CharClassFlags> FlagsOf(const StrengthEstimate& e) {
 class StrengthTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RandomSource::Seed(1);
-        StirState::Reset();
-        ResetCharacterSettings();
         const TestTable table = KnownTable();
         for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = table[static_cast<std::size_t>(i)];
     }
-    void TearDown() override {
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
-    }
+
+    EngineStateGuard engineState;
 };
 
 struct ChoiceCase {

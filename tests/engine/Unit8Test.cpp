@@ -15,6 +15,7 @@
 
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "TempDir.h"
 #include "base/FileIO.h"
 #include "base/Paths.h"
@@ -35,10 +36,8 @@ protected:
     void SetUp() override {
         SetProgramDirectory(dir.Path());
         RandomSource::Seed(kSeed);
-        ResetCodeTable();
         owner.setGeometry(200, 150, 700, 500);
     }
-    void TearDown() override { ResetCodeTable(); }
 
     // Types `n` characters into `target`, setting the clock before each.
     void Type(TCodetabelle& dialog, int n, QWidget* target = nullptr) {
@@ -58,13 +57,7 @@ protected:
         return entries;
     }
 
-    template <typename T>
-    static T* Control(TCodetabelle& dialog, const char* name) {
-        T* control = dialog.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
+    EngineStateGuard engineState;
     FakePlatform platform;
     ScopedPlatform scopedPlatform{platform};
     TempDir dir;
@@ -110,7 +103,7 @@ TEST_F(CodetabelleTest, HundredthPressWritesTheTimedTableAndClosesTheModalDialog
 
 TEST_F(CodetabelleTest, GaugeShowsTheKeyCount) {
     TCodetabelle dialog(&owner);
-    auto* gauge = Control<QProgressBar>(dialog, "CGauge1");
+    auto* gauge = FindChild<QProgressBar>(dialog, "CGauge1");
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->text(), "0%");
     for (int i = 1; i < kCodeTableSize; ++i) {
@@ -180,7 +173,7 @@ TEST_F(CodetabelleTest, EveryKeyThatTypesACharacterCountsOnceWherever) {
     dialog.show();
     const char* targets[] = {"TCodetabelle", "StaticText2", "Panel1", "CGauge1", "SpeedButton1"};
     for (const char* targetName : targets) {
-        QWidget* target = dialog.objectName() == targetName ? &dialog : Control<QWidget>(dialog, targetName);
+        QWidget* target = dialog.objectName() == targetName ? &dialog : FindChild<QWidget>(dialog, targetName);
         ASSERT_NE(target, nullptr);
         for (const Key& key : keys) {
             SCOPED_TRACE(std::string(key.name) + " on " + targetName);
@@ -230,7 +223,7 @@ TEST_F(CodetabelleTest, F1AsksForHelpTopic17) {
     TCodetabelle dialog(&owner);
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_F1);
-    QTest::keyClick(Control<QWidget>(dialog, "StaticText3"), Qt::Key_F1);
+    QTest::keyClick(FindChild<QWidget>(dialog, "StaticText3"), Qt::Key_F1);
     EXPECT_EQ(platform.helpTopics, (std::vector<int>{17, 17}));
     EXPECT_EQ(dialog.KeyCount(), 0);
     EXPECT_TRUE(platform.messages.empty());
@@ -245,12 +238,7 @@ TEST_F(CodetabelleTest, LayoutHasTheDesignedSizesAndTexts) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    struct Placed {
-        const char* name;
-        QRect geometry;
-        const char* text;  // UTF-8; null for controls without text
-    };
-    const Placed controls[] = {
+    const LayoutRow controls[] = {
         {"StaticText1", {8, 8, 337, 33},
          "Mit dieser Funktion erzeugen Sie eine neue Codetabelle, auf deren Basis dann später die Passwörter "
          "berechnet werden."},
@@ -266,21 +254,16 @@ TEST_F(CodetabelleTest, LayoutHasTheDesignedSizesAndTexts) {
         {"Panel1", {8, 160, 337, 20}, nullptr},
         {"SpeedButton1", {320, 184, 25, 25}, nullptr},
     };
-    for (const Placed& c : controls) {
-        SCOPED_TRACE(c.name);
-        QWidget* control = Control<QWidget>(dialog, c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget(), &dialog);
-        EXPECT_EQ(control->geometry(), c.geometry);
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+    ExpectLayout(dialog, controls, [&dialog](QWidget& control, const LayoutRow&) {
+        EXPECT_EQ(control.parentWidget(), &dialog);
+        if (auto* label = qobject_cast<QLabel*>(&control)) {
             EXPECT_TRUE(label->wordWrap());
         }
-    }
+    });
 
-    auto* panel = Control<QFrame>(dialog, "Panel1");
-    auto* gauge = Control<QProgressBar>(dialog, "CGauge1");
-    auto* button = Control<QToolButton>(dialog, "SpeedButton1");
+    auto* panel = FindChild<QFrame>(dialog, "Panel1");
+    auto* gauge = FindChild<QProgressBar>(dialog, "CGauge1");
+    auto* button = FindChild<QToolButton>(dialog, "SpeedButton1");
     ASSERT_TRUE(panel && gauge && button);
     EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
     panel->layout()->activate();

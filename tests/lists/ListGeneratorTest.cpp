@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "EngineStateGuard.h"
 #include "engine/CodeTable.h"
 #include "engine/RandomSource.h"
 
@@ -120,18 +121,14 @@ class ListGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RandomSource::Seed(2024);
-        ResetCharacterSettings();
         for (int i = 0; i < kCodeTableSize; ++i) CodeTable[i] = 20 + (i * 71) % 181;
         StirState::counter1 = 3;
         StirState::value1 = 617;
         StirState::counter2 = 88;
         StirState::value2 = 5;
     }
-    void TearDown() override {
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
-    }
+
+    EngineStateGuard engineState;
 };
 
 TEST_F(ListGeneratorTest, CountDifferencesComparesWithinTheShorterLength) {

@@ -28,6 +28,7 @@
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "FolderLock.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
@@ -127,7 +128,7 @@ std::vector<WordBox> FirstPageWords(const std::string& pdf) {
 }
 
 // Public: the case tables act on the fixture from lambdas.
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public FormTest {
 public:
     void SetUp() override {
         platform.printDirectory = dir.Path();
@@ -139,8 +140,8 @@ public:
         viewer->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     }
-    QPlainTextEdit* Memo() const { return viewer->findChild<QPlainTextEdit*>("Memo1"); }
-    QPushButton* Button(const char* name) const { return viewer->findChild<QPushButton*>(name); }
+    QObject& Root() const override { return *viewer; }
+    QPlainTextEdit* Memo() const { return Child<QPlainTextEdit>("Memo1"); }
     void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -168,22 +169,17 @@ TEST_F(ViewerTest, LayoutFollowsTheDesign) {
     EXPECT_FALSE(viewer->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(viewer->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control buttons[] = {
+    const LayoutRow buttons[] = {
         {"Button1", {8, 232, 75, 25}, "&Schließen"},
         {"Button2", {288, 232, 75, 25}, "&Speichern"},
         {"Button3", {376, 232, 75, 25}, "&Drucken"},
     };
-    for (const auto& c : buttons) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(Button(c.name), nullptr);
-        EXPECT_EQ(Button(c.name)->geometry(), c.rect);
-        EXPECT_EQ(Button(c.name)->text(), QString::fromUtf8(c.text));
+    ExpectLayout<QPushButton>(*viewer, buttons, [](QPushButton& button, const LayoutRow&) {
         // A focused button takes Enter; none is the default of the window.
-        EXPECT_TRUE(Button(c.name)->autoDefault());
-        EXPECT_FALSE(Button(c.name)->isDefault());
-        EXPECT_FALSE(QFontInfo(Button(c.name)->font()).fixedPitch());
-    }
+        EXPECT_TRUE(button.autoDefault());
+        EXPECT_FALSE(button.isDefault());
+        EXPECT_FALSE(QFontInfo(button.font()).fixedPitch());
+    });
 
     QPlainTextEdit* memo = Memo();
     ASSERT_NE(memo, nullptr);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -28,12 +27,12 @@
 #include "Requests.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "qt/DialogPlacement.h"
 #include "qt/UpDownEdit.h"
 #include "base/Paths.h"
-#include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "engine/RandomSource.h"
 #include "lists/Unit13.h"
@@ -108,14 +107,13 @@ private:
     RunRecord& record_;
 };
 
-class ListDialogTest : public ::testing::Test {
+class ListDialogTest : public FormTest {
 protected:
     void SetUp() override {
         previousDirectory = ProgramDirectory;
         SetProgramDirectory(dir.Path());
         WriteBytes(CodeTableFile, TableBytes(KnownTable()));
         ASSERT_EQ(LoadCodeTable(), 0);
-        ResetCharacterSettings();
         SetStir();
         RandomSource::Seed(kSeed);
         ListSettings = ListSettingsData{};
@@ -125,9 +123,6 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        ResetCodeTable();
-        ResetCharacterSettings();
-        StirState::Reset();
         ListSettings = ListSettingsData{};
         SetProgramDirectory(previousDirectory);
     }
@@ -187,18 +182,10 @@ protected:
     }
 
     TPWListe2* Progress() { return dialog->findChild<TPWListe2*>(); }
+    QObject& Root() const override { return *dialog; }
 
 public:
-    template <typename T>
-    T* Child(const char* name) {
-        T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
-    QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
-    QSpinBox* Spin(const char* name) { return Child<QSpinBox>(name); }
-    QRadioButton* Radio(const char* name) { return Child<QRadioButton>(name); }
-
+    EngineStateGuard engineState;
     TempDir dir;
     std::string previousDirectory;
     FakePlatform platform;
@@ -220,8 +207,7 @@ TEST_F(ListDialogTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(dialog->pos(), PlaceOverOwner(mainWindow.frameGeometry(), mainWindow.size(), QSize(505, 297), false));
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"GroupBox1", {8, 8, 489, 153}, "A&ufzählungstyp"},
         {"RadioButton1", {16, 24, 97, 17}, "Kein"},
         {"RadioButton2", {16, 48, 97, 17}, "Nummeriert:"},
@@ -253,18 +239,7 @@ TEST_F(ListDialogTest, LayoutFollowsTheDesign) {
         {"Button2", {94, 264, 75, 25}, "&Hilfe"},
         {"Button3", {374, 264, 124, 25}, "Passwortliste &erzeugen"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        QWidget* w = Child<QWidget>(c.name);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), c.rect);
-        if (c.text == nullptr) continue;
-        QString text;
-        if (auto* group = qobject_cast<QGroupBox*>(w)) text = group->title();
-        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
-    }
+    ExpectLayout(*dialog, controls);
     // The accelerators of the "Passwörter" captions go to their fields.
     EXPECT_EQ(Child<QLabel>("Label12")->buddy(), Spin("UpDown6"));
     EXPECT_EQ(Child<QLabel>("Label13")->buddy(), Spin("UpDown7"));

@@ -12,11 +12,12 @@
 #include <memory>
 
 #include "AccessibleNames.h"
+#include "FormTest.h"
 #include "qt/DialogPlacement.h"
 
 namespace {
 
-class ProgressWindowTest : public ::testing::Test {
+class ProgressWindowTest : public FormTest {
 protected:
     void SetUp() override {
         ListCancelRequested = 0;
@@ -25,12 +26,7 @@ protected:
         window = std::make_unique<TPWListe2>(&listDialog, &mainWindow);
     }
 
-    template <typename T>
-    T* Child(const char* name) {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    QObject& Root() const override { return *window; }
 
     QWidget mainWindow;
     QWidget listDialog;
@@ -62,14 +58,8 @@ TEST_F(ProgressWindowTest, LayoutFollowsTheDesign) {
         {"Label1", {8, 184, 86, 13}, false, "Erzeuge Passwort"},
         {"Label2", {96, 184, 160, 13}, false, "x von x."},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* label = Child<QLabel>(c.name);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->geometry(), c.rect);
-        EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(label->wordWrap(), c.wrapped);
-    }
+    ExpectLayout<QLabel>(*window, controls,
+                         [](QLabel& label, const Control& c) { EXPECT_EQ(label.wordWrap(), c.wrapped); });
     auto* bar = Child<QProgressBar>("ProgressBar1");
     EXPECT_EQ(bar->geometry(), QRect(8, 160, 353, 16));
     EXPECT_EQ(bar->minimum(), 0);

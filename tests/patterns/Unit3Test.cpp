@@ -28,6 +28,7 @@
 #include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "qt/DialogPlacement.h"
@@ -133,7 +134,7 @@ private:
     std::deque<NameAnswer> answers_;
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public FormTest {
 public:
     void SetUp() override {
         previousDirectory = ProgramDirectory;
@@ -159,17 +160,9 @@ public:
         WriteBytes(SettingsFile, Section(templates) + rest);
     }
 
-    template <typename T = QWidget>
-    T* Child(const char* name) const {
-        T* child = editor->findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
+    QObject& Root() const override { return *editor; }
     QLineEdit* Field() const { return Child<QLineEdit>("Edit1"); }
     QListWidget* List() const { return Child<QListWidget>("ListView1"); }
-    QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
-    QCheckBox* Box(const char* name) const { return Child<QCheckBox>(name); }
-    QAction* Action(const char* name) const { return Child<QAction>(name); }
     void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
     // Clicks a check box or radio button on its indicator: a click beside a
     // short caption would miss it.
@@ -218,8 +211,7 @@ TEST_F(EditorTest, LayoutFollowsTheDesign) {
     EXPECT_FALSE(editor->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(editor->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"Edit1", {8, 152, 343, 21}, ""},
         {"Button7", {352, 151, 75, 23}, "&Als Vorlage..."},
         {"GroupBox1", {8, 176, 161, 209}, "Dynamische Elemente"},
@@ -250,15 +242,7 @@ TEST_F(EditorTest, LayoutFollowsTheDesign) {
          "Kleinbuchstaben (\\01) beginnt, dann drei große As (AAA) enthält und dann bis zu 10 Zufallszahlen ($02) "
          "enthält."},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        QWidget* widget = Child(c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.rect);
-        if (c.text == nullptr) continue;
-        const QVariant text = widget->property("text").isValid() ? widget->property("text") : widget->property("title");
-        EXPECT_EQ(text.toString(), QString::fromUtf8(c.text));
-    }
+    ExpectLayout(*editor, controls);
     for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6",
                              "RadioButton1", "RadioButton2"}) {
         EXPECT_EQ(Child(name)->parentWidget(), Child("GroupBox1")) << name;
@@ -351,19 +335,12 @@ TEST_F(EditorTest, NameDialogFollowsItsDesign) {
     EXPECT_EQ(dialog.windowTitle(), "Vorlage erstellen");
     EXPECT_EQ(dialog.size(), QSize(305, 99));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-    struct Control { const char* name; QRect rect; const char* text; };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"Edit1", {8, 24, 289, 21}, ""},
         {"Button1", {8, 64, 75, 25}, "&OK"},
         {"Button2", {96, 64, 75, 25}, "&Abbruch"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* widget = dialog.findChild<QWidget*>(c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.rect);
-        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(c.text));
-    }
+    ExpectLayout(dialog, controls);
     auto* label = dialog.findChild<QLabel*>("Label1");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->pos(), QPoint(8, 8));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CodeTableBytes.h"
+#include "EngineStateGuard.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
 #include "KeyTyping.h"
@@ -33,7 +34,6 @@
 #include "app/Unit1.h"
 #include "app/Unit11.h"
 #include "base/Paths.h"
-#include "engine/CodeTable.h"
 #include "engine/Common.h"
 #include "lists/Unit13.h"
 #include "plugins/PluginHost.h"
@@ -54,8 +54,6 @@ protected:
         PluginsDisabled = false;
         unsetenv("VELKORAN_TEST_PLUGIN_LOG");
         unsetenv("VELKORAN_TEST_PLUGIN_CANCLOSE");
-        ResetCodeTable();
-        ResetCharacterSettings();
     }
 
     void Install(const char* built, const char* name) { InstallTestPlugin(built, dir.Path(), name); }
@@ -81,6 +79,7 @@ protected:
                SettingsFile;
     }
 
+    EngineStateGuard engineState;
     TempDir dir;
     TempDir logDir;
     std::string log = logDir.File("calls.log");

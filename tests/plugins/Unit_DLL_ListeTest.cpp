@@ -26,6 +26,7 @@
 #include "AccessibleNames.h"
 #include "FakePlatform.h"
 #include "FileBytes.h"
+#include "FormTest.h"
 #include "KeyTyping.h"
 #include "TempDir.h"
 #include "TestPlugins.h"
@@ -156,28 +157,15 @@ TEST_F(DLLListTest, LayoutFollowsTheDesign) {
     EXPECT_EQ(list->parentWidget(), &owner);
     EXPECT_EQ(list->pos(), QPoint(192, 108));
 
-    struct Control {
-        const char* name;
-        QRect rect;
-    };
-    const Control controls[] = {
+    const LayoutRow controls[] = {
         {"Panel1", {0, 0, 599, 217}},
-        {"Label1", {8, 8, 260, 13}},
+        {"Label1", {8, 8, 260, 13}, "&Die folgenden PlugIns sind installiert:"},
         {"StringGrid1", {1, 32, 597, 184}},
-        {"Button1", {235, 224, 129, 25}},
+        {"Button1", {235, 224, 129, 25}, "&Schließen"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* control = list->findChild<QWidget*>(c.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.rect);
-    }
-    auto* label = list->findChild<QLabel*>("Label1");
-    EXPECT_EQ(label->text(), "&Die folgenden PlugIns sind installiert:");
-    EXPECT_EQ(label->buddy(), list->StringGrid1());
-    auto* button = list->findChild<QPushButton*>("Button1");
-    EXPECT_EQ(button->text(), "&Schließen");
-    EXPECT_TRUE(button->isDefault());
+    ExpectLayout(*list, controls);
+    EXPECT_EQ(FindChild<QLabel>(*list, "Label1")->buddy(), list->StringGrid1());
+    EXPECT_TRUE(FindChild<QPushButton>(*list, "Button1")->isDefault());
 
     QTableWidget* grid = list->StringGrid1();
     EXPECT_EQ(grid->columnCount(), 6);
