@@ -130,6 +130,15 @@ check() {  # what, condition...
 }
 near() { (( ${1#-} <= 1 )); }
 centred() { near "$1" && near "$2"; }
+# Closes the list's viewer, then the list dialog under it, each by Escape.
+close_viewer_and_list_dialog() {
+    focus "$viewer"
+    xdotool key Escape
+    until_ok gone "Passwortliste bearbeiten"
+    focus "$lists"
+    xdotool key Escape
+    until_ok gone "Passwortliste erzeugen"
+}
 failed=0
 
 # A start that reports an old widget library: the warning stops the start-up
@@ -259,12 +268,7 @@ until_ok gone "Drucken"
 until_ok test -s "$work/liste.pdf"
 printed=$(pdftotext -layout "$work/liste.pdf" - | grep -c ': ' || true)
 check "the printed PDF holds the 20 lines ($printed)" test "$printed" -eq 20
-focus "$viewer"
-xdotool key Escape
-until_ok gone "Passwortliste bearbeiten"
-focus "$lists"
-xdotool key Escape
-until_ok gone "Passwortliste erzeugen"
+close_viewer_and_list_dialog
 
 focus "$main"
 click "$main" 24 117   # "gemäß Muster:"
@@ -333,12 +337,7 @@ named "Information"
 focus "$cancelled"
 xdotool key Return
 viewer=$(window "Passwortliste bearbeiten")
-focus "$viewer"
-xdotool key Escape
-until_ok gone "Passwortliste bearbeiten"
-focus "$lists"
-xdotool key Escape
-until_ok gone "Passwortliste erzeugen"
+close_viewer_and_list_dialog
 
 # The example plug-ins: their entries under "PlugIns", the list, and each at work.
 if [[ -e $work/program/PLUGIN01.DLL ]]; then
