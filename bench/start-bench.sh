@@ -24,7 +24,8 @@ build=$(realpath -m "${VELKORAN_BUILD_DIR:-build/release}")
 if [[ -z ${VELKORAN_ON_XVFB:-} ]]; then
     bash scripts/install-deps.sh --bench
     [[ -x $build/velkoran && -x $build/velkoran-bare-window ]] || bash scripts/build.sh release
-    # A session bus, as on a desktop: Qt asks it whether a screen reader runs.
+    # A D-Bus message bus of its own, as a desktop has one: Qt asks it whether
+    # a screen reader runs.
     exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
         env VELKORAN_ON_XVFB=1 VELKORAN_BUILD_DIR="$build" bash "$0" "$rounds" 2> >(grep -v 'Failed to set fd limit' >&2)
 fi

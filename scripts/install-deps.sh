@@ -5,7 +5,7 @@
 # with --walk also what the screenshot walk needs (a virtual display, a
 # window manager, X tools, and the accessibility bus with its Python client
 # for the screen-reader check); with --bench what bench/start-bench.sh needs
-# (a virtual display, a window manager, a session bus and GNU time); with
+# (a virtual display, a window manager, a D-Bus message bus and GNU time); with
 # --package also what scripts/package.sh needs
 # to build, check and try the Debian package (debhelper, lintian, debootstrap);
 # with --packages only the packages named after it (for the other scripts'
