@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QColor>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
@@ -104,7 +107,14 @@ TForm1::TForm1(TLoading* splash)
     // A longer pattern is refused with a message, never cut.
     GuardProgramText(ui->Vorgabetext, static_cast<int>(kPatternCapacity));
 
-    ui->StaticText1->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
+    // Navy and underlined, through the palette and the font: a style sheet
+    // would bring Qt's style-sheet engine into the start for this one label.
+    QPalette linkPalette = ui->StaticText1->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    ui->StaticText1->setPalette(linkPalette);
+    QFont underlined;  // only the underline: family and size stay the dialog's
+    underlined.setUnderline(true);
+    ui->StaticText1->setFont(underlined);
     ui->StaticText1->installEventFilter(this);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);

@@ -4,11 +4,13 @@
 # the desktop files with appstream's and the desktop entry's validators);
 # with --walk also what the screenshot walk needs (a virtual display, a
 # window manager, X tools, and the accessibility bus with its Python client
-# for the screen-reader check); with --package also what scripts/package.sh needs
+# for the screen-reader check); with --bench what bench/start-bench.sh needs
+# (a virtual display, a window manager, a D-Bus message bus and GNU time); with
+# --package also what scripts/package.sh needs
 # to build, check and try the Debian package (debhelper, lintian, debootstrap);
 # with --packages only the packages named after it (for the other scripts'
 # own needs). Asks apt only when something is missing.
-# Usage: scripts/install-deps.sh [--walk | --package | --packages PACKAGE...]
+# Usage: scripts/install-deps.sh [--walk | --bench | --package | --packages PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -19,6 +21,7 @@ packages=(
 )
 case ${1:-} in
     --walk) packages+=(xvfb xauth xdotool x11-utils xclip openbox imagemagick dbus-daemon at-spi2-core python3-pyatspi) ;;
+    --bench) packages+=(xvfb xauth x11-utils openbox dbus-daemon time) ;;
     --package) packages+=(build-essential debhelper dpkg-dev lintian debootstrap) ;;
     --packages) shift; packages=("$@") ;;
 esac
