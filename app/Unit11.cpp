@@ -31,10 +31,12 @@ QString TLoading::Status() const { return ui->Info->text(); }
 
 void TLoading::SetStayOnTop(bool onTop) {
     if (StaysOnTop() == onTop) return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    // Changing the flags hides a window; bring it back as it was.
-    if (visible) show();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // In place: setWindowFlags would hide the window, and shown again it is
+    // not painted before start-up ends, a black rectangle meanwhile.
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
 bool TLoading::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }

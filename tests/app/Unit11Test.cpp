@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QLabel>
+#include <QWindow>
 
 #include "FileBytes.h"
 #include "TempDir.h"
@@ -23,9 +25,22 @@ TEST(SplashWindow, ShowsItsDesignAndCannotBeClosed) {
     EXPECT_TRUE(splash.StaysOnTop());
 }
 
+// Hidden in between, the splash would not be painted again before start-up
+// ends.
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
 TEST(SplashWindow, SwitchesLayersAndStaysVisible) {
     TLoading splash;
     splash.show();
+    HideCounter counter;
+    splash.installEventFilter(&counter);
     splash.SetStayOnTop(false);
     EXPECT_FALSE(splash.StaysOnTop());
     EXPECT_TRUE(splash.isVisible());
@@ -35,6 +50,8 @@ TEST(SplashWindow, SwitchesLayersAndStaysVisible) {
     EXPECT_TRUE(splash.StaysOnTop());
     EXPECT_TRUE(splash.isVisible());
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(splash.windowHandle()->flags(), splash.windowFlags());
+    EXPECT_EQ(counter.hides, 0);
 }
 
 TEST(SplashWindow, ShownOnlyWhenStartWindowIsOne) {
