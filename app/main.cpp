@@ -1,18 +1,16 @@
 // The entry routine of the window program.
 
-#include <QEvent>
 #include <QIcon>
-#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "app/Application.h"
 #include "qt/Fonts.h"
 #include "qt/KeyGuard.h"
+#include "qt/QuitAfterFirstExpose.h"
 #include "qt/Platform.h"
 #include "app/Unit1.h"
 #include "app/Unit11.h"
@@ -61,33 +59,12 @@ bool AnsweredOnCommandLine(int argc, char** argv) {
     return false;
 }
 
-// With VELKORAN_QUIT_AFTER_SHOW=1 the program prints the moment its main
-// window has been exposed, painted and synced with the display ("shown
-// SECONDS.MICROSECONDS" since the epoch) and ends: bench/start-bench.sh times
-// the start to the moment a user sees the window.
-class QuitAfterFirstExpose : public QObject {
-public:
-    static bool Asked() {
-        const char* value = std::getenv("VELKORAN_QUIT_AFTER_SHOW");
-        return value != nullptr && std::strcmp(value, "1") == 0;
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Expose && window != nullptr && window->isExposed()) {
-            // Queued: the window paints on this expose event after the filters.
-            QTimer::singleShot(0, [] {
-                QGuiApplication::sync();
-                timespec now{};
-                clock_gettime(CLOCK_REALTIME, &now);
-                std::printf("shown %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-};
+// With VELKORAN_QUIT_AFTER_SHOW=1 the program ends once its main window is
+// shown: bench/start-bench.sh times the start to the moment a user sees it.
+bool QuitAfterShowAsked() {
+    const char* value = std::getenv("VELKORAN_QUIT_AFTER_SHOW");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
 
 }  // namespace
 
@@ -117,7 +94,7 @@ int main(int argc, char** argv) {
         if (form.CreationEnded()) return 0;
         form.show();
         QuitAfterFirstExpose quitAfterShow;
-        if (QuitAfterFirstExpose::Asked()) form.windowHandle()->installEventFilter(&quitAfterShow);
+        if (QuitAfterShowAsked()) form.windowHandle()->installEventFilter(&quitAfterShow);
         form.activateWindow();
         app.exec();
     } catch (const std::exception& error) {

@@ -5,38 +5,12 @@
 // costs (the font system's start).
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-namespace {
-
-class QuitAfterFirstExpose : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Expose && window != nullptr && window->isExposed()) {
-            // Queued: the window paints on this expose event after the filters.
-            QTimer::singleShot(0, [] {
-                QGuiApplication::sync();
-                timespec now{};
-                clock_gettime(CLOCK_REALTIME, &now);
-                std::printf("shown %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-};
-
-}  // namespace
+#include "qt/QuitAfterFirstExpose.h"
 
 int main(int argc, char** argv) {
     const bool withLabel = argc > 1 && std::strcmp(argv[1], "--label") == 0;

@@ -39,18 +39,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls `$@` every 0.1 s until it succeeds; fails after about a minute.
-until_ok() {
-    local tries=600
-    until "$@" >/dev/null 2>&1; do
-        ((--tries > 0)) || return 1
-        sleep 0.1
-    done
-}
-openbox >/dev/null 2>&1 &
-wm=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-until_ok wm_ready || { echo "The window manager did not start within a minute." >&2; exit 1; }
+source scripts/lib/window-manager.sh
+start_window_manager || { echo "The window manager did not start within a minute." >&2; exit 1; }
 
 # The programs once; each run's folder holds hard links to them, so every
 # run maps the same cached files.

@@ -61,26 +61,12 @@ cp "$build"/example-plugins/PLUGIN0?.DLL "$work/program/" 2>/dev/null || true
 printf '[Vorlagen]\r\nName1=Bank\r\nMuster1=\\33\\33\\02\\02\\02\\02\r\nName2=Router\r\nMuster2=$63$63\r\n' \
     >"$work/program/VELKORAN.INI"
 
-# Polls `$@` every 0.1 s until it succeeds; fails after about ten seconds,
-# or after UNTIL_TRIES polls.
-until_ok() {
-    local tries=${UNTIL_TRIES:-100}
-    until "$@" >/dev/null 2>&1; do
-        ((--tries > 0)) || return 1
-        sleep 0.1
-    done
-}
+source scripts/lib/window-manager.sh
 
-# A window manager draws the title bars, so the captions show too.
-openbox >/dev/null 2>&1 &
-wm=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-# A busy machine may take its time; without one the windows still show, only
-# without title bars.
-if ! UNTIL_TRIES=600 until_ok wm_ready; then
+# A window manager draws the title bars, so the captions show too; without
+# one the windows still show, only without title bars.
+if ! start_window_manager; then
     echo "The window manager did not start within a minute: the screenshots have no title bars." >&2
-    kill "$wm" 2>/dev/null || true
-    wm=""
 fi
 
 # A window by its caption, once it is shown. A search that meets a window
