@@ -21,6 +21,7 @@
 #include "FileBytes.h"
 #include "FormTest.h"
 #include "KeyTyping.h"
+#include "Requests.h"
 #include "TempDir.h"
 #include "FakePlatform.h"
 #include "qt/QtText.h"
@@ -195,13 +196,6 @@ TEST_F(MainWindowTest, EachControlFeedsExactlyItsOwnPartOfThePassword) {
         std::function<void(MainWindowTest&)> change;
         PasswordRequest expected;
     };
-    auto options = [](CharClassFlags flags, int min, int max) {
-        PasswordRequest r;
-        r.flags = flags;
-        r.minimum = min;
-        r.maximum = max;
-        return r;
-    };
     auto pattern = [](const std::string& text) {
         PasswordRequest r;
         r.optionsMode = false;
@@ -213,24 +207,24 @@ TEST_F(MainWindowTest, EachControlFeedsExactlyItsOwnPartOfThePassword) {
     };
     auto tick = [](const char* box) { return [box](MainWindowTest& t) { t.Box(box)->setChecked(true); }; };
     const Case cases[] = {
-        {"Kleinbuchstaben", tick("Kleinbuchstaben"), options(kLowercase, 8, 8)},
-        {"Zahlen", tick("Zahlen"), options(kDigits, 8, 8)},
-        {"Sonderzeichen", tick("Sonderzeichen"), options(kSpecialChars, 8, 8)},
-        {"Leerzeichen", tick("Leerzeichen"), options(kSpace, 8, 8)},
-        {"Umlaute", tick("Umlaute"), options(kUmlauts, 8, 8)},
-        {"Grossbuchstaben", tick("Grossbuchstaben"), options(kUppercase, 8, 8)},
+        {"Kleinbuchstaben", tick("Kleinbuchstaben"), Options(kLowercase, 8, 8)},
+        {"Zahlen", tick("Zahlen"), Options(kDigits, 8, 8)},
+        {"Sonderzeichen", tick("Sonderzeichen"), Options(kSpecialChars, 8, 8)},
+        {"Leerzeichen", tick("Leerzeichen"), Options(kSpace, 8, 8)},
+        {"Umlaute", tick("Umlaute"), Options(kUmlauts, 8, 8)},
+        {"Grossbuchstaben", tick("Grossbuchstaben"), Options(kUppercase, 8, 8)},
         {"Mindestens",
          [](MainWindowTest& t) {
              t.Box("Zahlen")->setChecked(true);
              t.Child<QSpinBox>("UpDown1")->setValue(3);
          },
-         options(kDigits, 3, 8)},
+         Options(kDigits, 3, 8)},
         {"maximal",
          [](MainWindowTest& t) {
              t.Box("Zahlen")->setChecked(true);
              t.Child<QSpinBox>("UpDown2")->setValue(30);
          },
-         options(kDigits, 8, 30)},
+         Options(kDigits, 8, 30)},
         {"gemäß Muster with its pattern",
          [](MainWindowTest& t) {
              t.Child<QRadioButton>("Vorgabe")->click();

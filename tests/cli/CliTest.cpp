@@ -31,6 +31,7 @@
 #include "FileBytes.h"
 #include "FolderLock.h"
 #include "ProcessRunner.h"
+#include "Requests.h"
 #include "TempDir.h"
 #include "engine/Builder.h"
 #include "engine/CodeTable.h"
@@ -1010,21 +1011,11 @@ TEST_F(CliTest, StrengthIsTheEngineEstimateOfTheRunsRequest) {
         std::string specialChars;
         UmlautPolicyData policy;
     };
-    auto options = [](CharClassFlags flags, int minimum, int maximum) {
-        PasswordRequest r;
-        r.flags = flags;
-        r.minimum = minimum;
-        r.maximum = maximum;
-        return r;
-    };
-    PasswordRequest bank;
-    bank.optionsMode = false;
-    bank.pattern = "\\32\\01$03$02";
     const Case cases[] = {
-        {"the settings file", {}, options(kLowercase, 9, 9), "#*", {}},
+        {"the settings file", {}, Options(kLowercase, 9, 9), "#*", {}},
         {"options over the settings", {"--classes", "53", "--min", "12", "--special-chars", "!!?", "--umlaut-policy", "lower"},
-         options(53, 12, 9), "!!?", {true, false}},
-        {"a template", {"--template", "Bank"}, bank, "#*", {}},
+         Options(53, 12, 9), "!!?", {true, false}},
+        {"a template", {"--template", "Bank"}, Pattern("\\32\\01$03$02"), "#*", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
