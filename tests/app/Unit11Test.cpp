@@ -3,13 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QWindow>
 
 #include "FileBytes.h"
 #include "TempDir.h"
+#include "VelkoranIcons.h"
+
+// The pictures live in the program's static library, as in the program.
+static void InitProgramResources() { Q_INIT_RESOURCE(velkoran); }
 
 namespace {
+
+// The list the build renders, compiles in and installs is the list the
+// program asks for, each picture at its size.
+TEST(ProgramIcon, EverySizeIsCompiledInAtItsSize) {
+    InitProgramResources();
+    for (const int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const QImageReader icon(QStringLiteral(":/images/icons/velkoran-%1.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+    }
+}
 
 TEST(SplashWindow, ShowsItsDesignAndCannotBeClosed) {
     TLoading splash;

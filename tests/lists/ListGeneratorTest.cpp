@@ -370,7 +370,9 @@ TEST_F(ListGeneratorTest, DateLabelsEndTheRunAtTheCalendarsLastDay) {
     EXPECT_EQ(result.accepted, 3);
     ASSERT_EQ(recorder.lines.size(), 3u);
     EXPECT_EQ(recorder.lines[2].substr(0, 12), "31.12.9999: ");
-    EXPECT_NE(LabelOutOfRangeMessage(3).find("3 Passwörtern"), std::string::npos);
+    EXPECT_EQ(LabelOutOfRangeMessage(3),
+              "Das Datum der nächsten Zeile läge nach dem 31.12.9999, dem letzten Tag des Kalenders. Die Liste "
+              "endet mit den 3 Passwörtern, die bis hierher erzeugt wurden.");
 
     // The last day itself still carries a line.
     Recorder last;
