@@ -728,6 +728,16 @@ TEST_F(MainWindowTest, FullStopStandsInTheLengthFieldAndTheValueIsReadWithoutIt)
     EXPECT_EQ(upDown1->value(), 15);
 }
 
+TEST_F(MainWindowTest, TheLinkIsNavyAndUnderlinedInTheWindowsFont) {
+    Open();
+    const QWidget* link = Child<QWidget>("StaticText1");
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->font().family(), form->font().family());
+    EXPECT_EQ(link->font().pointSize(), form->font().pointSize());
+    EXPECT_FALSE(link->font().bold());
+}
+
 TEST_F(MainWindowTest, LinkOpensOnlyOnAClickReleasedOverIt) {
     WriteCodeTable();
     Open();
