@@ -267,16 +267,16 @@ const std::vector<OptionRow>& OptionTable() {
          [](Given& g) { g.options.count = static_cast<int>(g.number); },
          {"Liste", "--count N",
           "Anzahl der Passwörter, " + Span(kListCountMin, kListCountMax) + " (Vorgabe " +
-              std::to_string(ListSettingsData{}.count) + ")"}},
+              std::to_string(CliOptions{}.count) + ")"}},
         {"--window", Integer(0, kListWindowMax), [](Given& g) { g.options.window = static_cast<int>(g.number); },
          {nullptr, "--window N",
           "mit wie vielen der letzten Passwörter jedes neue verglichen wird, " + Span(0, kListWindowMax) +
-              " (Vorgabe " + std::to_string(ListSettingsData{}.window) + ")"}},
+              " (Vorgabe " + std::to_string(CliOptions{}.window) + ")"}},
         {"--min-diff", Integer(0, kListMinDifferencesMax),
          [](Given& g) { g.options.minDifferences = static_cast<int>(g.number); },
          {nullptr, "--min-diff M",
           "an wie vielen Stellen es sich mindestens von ihnen unterscheiden muss, " +
-              Span(0, kListMinDifferencesMax) + " (Vorgabe " + std::to_string(ListSettingsData{}.minDifferences) +
+              Span(0, kListMinDifferencesMax) + " (Vorgabe " + std::to_string(CliOptions{}.minDifferences) +
               ")"}},
         {"--label",
          OneOf({{"none", static_cast<int>(ListLabelKind::None)},
@@ -296,7 +296,8 @@ const std::vector<OptionRow>& OptionTable() {
         {"--step", Integer(kLabelStepMin, kLabelStepMax),
          [](Given& g) { g.options.step = static_cast<int>(g.number); },
          {nullptr, "--step N",
-          "Schrittweite, " + Span(kLabelStepMin, kLabelStepMax) + " (Vorgabe 1): Zahlen, Tage oder Stunden"}},
+          "Schrittweite, " + Span(kLabelStepMin, kLabelStepMax) + " (Vorgabe " + std::to_string(CliOptions{}.step) +
+              "): Zahlen, Tage oder Stunden"}},
         {"--encoding",
          OneOf({{"utf8", static_cast<int>(OutputEncoding::Utf8)},
                 {"utf-8", static_cast<int>(OutputEncoding::Utf8)},

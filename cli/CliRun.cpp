@@ -563,7 +563,10 @@ int RunCli(const std::vector<std::string>& args) {
     // Before seeding: the estimate samples with a fixed generator of its own.
     if (options.strength) return RunStrength(options);
     InstallInterruptHandlers();
-    RandomSource::Seed(options.seed.value_or(EntropySeed()));
     if (options.listTemplates) return ListTemplates(options);
-    return options.newCodeTable ? RunNewCodeTable(options) : RunList(options);
+    if (options.newCodeTable) return RunNewCodeTable(options);
+    // Only a list draws from the generator, and a given seed needs no entropy
+    // (nor a warning about it).
+    RandomSource::Seed(options.seed ? *options.seed : EntropySeed());
+    return RunList(options);
 }
