@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "EngineStateGuard.h"
+#include "Requests.h"
 #include "engine/CodeTable.h"
 #include "engine/RandomSource.h"
 
@@ -37,21 +38,6 @@ std::vector<std::string> Labels(const ListLabel& label, int n) {
         sequence.Advance();
     }
     return out;
-}
-
-PasswordRequest Pattern(const std::string& pattern) {
-    PasswordRequest request;
-    request.optionsMode = false;
-    request.pattern = pattern;
-    return request;
-}
-
-PasswordRequest Options(CharClassFlags flags, int min, int max) {
-    PasswordRequest request;
-    request.flags = flags;
-    request.minimum = min;
-    request.maximum = max;
-    return request;
 }
 
 // Collects the lines and stops a run once the event loop has had a number
