@@ -29,14 +29,16 @@ std::string FileName(const std::string& path) { return path.substr(path.find_las
 // every plug-in hears of the close, then the libraries are unloaded.
 int tableCountAfterUnload = -1;
 void CloseTheWindow() {
-    CallPlugins("_DoClose", nullptr, 0, PluginSettingsPath());
+    CallPlugins(entry::kDoClose, static_cast<void*>(nullptr), 0, PluginSettingsPath());
     UnloadPlugins();
     tableCountAfterUnload = PluginTable.count;
 }
 
 // A plug-in's call that reaches another plug-in, whose call closes the window.
 dynlib::Handle secondPlugin = nullptr;
-void ClickTheSecondPlugin() { CallPluginEntry(secondPlugin, "_DoMenuClick", nullptr, PluginSettingsPath()); }
+void ClickTheSecondPlugin() {
+    CallPluginEntry(secondPlugin, entry::kDoMenuClick, static_cast<void*>(nullptr), PluginSettingsPath());
+}
 
 // Hands the test plug-in built with TEST_PLUGIN_CALLS_HOST the host function
 // its "_DoMenuClick" calls.
@@ -392,7 +394,7 @@ TEST_F(PluginHostTest, APluginThatClosesTheWindowIsReleasedOnlyAfterItsCallRetur
     ASSERT_EQ(PluginTable.count, 2);
     SetHostCall(PluginTable.handles[0], &CloseTheWindow);
     tableCountAfterUnload = -1;
-    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], entry::kDoMenuClick, mainWindow, PluginSettingsPath()));
     EXPECT_EQ(tableCountAfterUnload, 0);  // emptied at once: nothing new is called
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
@@ -412,7 +414,7 @@ TEST_F(PluginHostTest, AClosingCallNestedInAnotherWaitsForTheOutermost) {
     secondPlugin = PluginTable.handles[1];
     SetHostCall(PluginTable.handles[0], &ClickTheSecondPlugin);
     SetHostCall(PluginTable.handles[1], &CloseTheWindow);
-    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[0], entry::kDoMenuClick, mainWindow, PluginSettingsPath()));
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            Call("PLUGIN1.DLL", "_DoMenuClick", "|" + PointerText(mainWindow) + "|" + SettingsFile),
                            Call("PLUGIN2.DLL", "_DoMenuClick", "|" + PointerText(nullptr) + "|" + SettingsFile),
@@ -511,8 +513,8 @@ TEST_F(PluginHostTest, AThrowingPluginNeitherStopsTheProgramNorTheOthers) {
     Install("PLUGIN1.DLL", "PLUGIN2.DLL");
     StartUp();
     FirstActivation();
-    EXPECT_FALSE(CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath()));
-    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[1], "_DoMenuClick", mainWindow, PluginSettingsPath()));
+    EXPECT_FALSE(CallPluginEntry(PluginTable.handles[0], entry::kDoMenuClick, mainWindow, PluginSettingsPath()));
+    EXPECT_TRUE(CallPluginEntry(PluginTable.handles[1], entry::kDoMenuClick, mainWindow, PluginSettingsPath()));
     std::string caption = "alt", hint = "alt";
     EXPECT_TRUE(PluginMenuTexts(PluginTable.handles[0], caption, hint));
     EXPECT_EQ(caption, "");
@@ -657,7 +659,7 @@ TEST_F(PluginHostTest, APathWindows1252CannotWriteReachesPluginsEmpty) {
         const std::string settingsPath = c.received ? received + "VELKORAN.INI" : "";
         EXPECT_EQ(std::string(PluginSettingsPath()), settingsPath);
         EXPECT_EQ(PluginFilePath(PluginTable.handles[0]), c.received ? received + "PLUGIN1.DLL" : "");
-        CallPluginEntry(PluginTable.handles[0], "_DoMenuClick", mainWindow, PluginSettingsPath());
+        CallPluginEntry(PluginTable.handles[0], entry::kDoMenuClick, mainWindow, PluginSettingsPath());
         EXPECT_EQ(Calls(), std::vector<std::string>{Call("PLUGIN1.DLL", "_DoMenuClick",
                                                          "|" + PointerText(mainWindow) + "|" + settingsPath)});
         UnloadPlugins();
