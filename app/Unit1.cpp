@@ -189,12 +189,7 @@ void TForm1::BuildMenus() {
 
     connect(rckgngig1_, &QAction::triggered, this, [this] { RunEditCommand(&QLineEdit::undo); });
     connect(ausschneiden1_, &QAction::triggered, this, [this] {
-        QLineEdit* field = MenuTarget();
-        if (field == nullptr) return;
-        if (field != ui->Passwort) return field->cut();
-        if (!field->hasSelectedText() || field->isReadOnly()) return;
-        CopySelection(field);
-        field->del();
+        if (QLineEdit* field = MenuTarget()) CutSelection(field);
     });
     connect(kopieren1_, &QAction::triggered, this, [this] {
         if (QLineEdit* field = MenuTarget()) CopySelection(field);
@@ -472,6 +467,14 @@ void TForm1::CopySelection(QLineEdit* field) {
     QGuiApplication::clipboard()->setMimeData(secret);
 }
 
+// Cuts as QLineEdit does (nothing from a read-only field), copying the way
+// CopySelection does.
+void TForm1::CutSelection(QLineEdit* field) {
+    if (!field->hasSelectedText() || field->isReadOnly()) return;
+    CopySelection(field);
+    field->del();
+}
+
 void TForm1::DeleteSelection() {
     QLineEdit* field = MenuTarget();
     if (field != nullptr && field->hasSelectedText() && !field->isReadOnly()) field->del();
@@ -519,12 +522,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (field == nullptr) return QDialog::eventFilter(watched, event);
 
     // The password leaves the field only marked as a secret.
-    if (field == ui->Passwort && (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))) {
-        const bool cut = key->matches(QKeySequence::Cut) && !field->isReadOnly();
-        if (field->hasSelectedText()) {
-            CopySelection(field);
-            if (cut) field->del();
-        }
+    if (field == ui->Passwort && key->matches(QKeySequence::Copy)) {
+        CopySelection(field);
+        return true;
+    }
+    if (field == ui->Passwort && key->matches(QKeySequence::Cut)) {
+        CutSelection(field);
         return true;
     }
     if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Delete) {

@@ -85,6 +85,7 @@ private:
     QLineEdit* MenuTarget() const;
     void RunEditCommand(void (QLineEdit::*command)());
     void CopySelection(QLineEdit* field);
+    void CutSelection(QLineEdit* field);
     void DeleteSelection();
 
     // Where the plug-in host and the version warning attach.
