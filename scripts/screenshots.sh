@@ -116,6 +116,14 @@ check() {  # what, condition...
 }
 near() { (( ${1#-} <= 1 )); }
 centred() { near "$1" && near "$2"; }
+# Whether the active window is $1, or one other than $1; whether window $1
+# is titled $2. Asked anew on every poll of until_ok.
+active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+another_active() {
+    local id
+    id=$(xdotool getactivewindow 2>/dev/null) && [[ -n $id && $id != "$1" ]]
+}
+named_as() { [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]]; }
 # Closes the list's viewer, then the list dialog under it, each by Escape.
 close_viewer_and_list_dialog() {
     focus "$viewer"
@@ -210,16 +218,11 @@ focus "$saving"
 # A folder that does not exist is refused by the dialog, which stays open.
 xdotool type --delay 10 "$work/fehlt/liste.txt"
 xdotool key Return
-refusal=""
-for _ in $(seq 100); do
-    id=$(xdotool getactivewindow 2>/dev/null) || id=""
-    [[ -n $id && $id != "$saving" ]] && { refusal=$id; break; }
-    sleep 0.1
-done
-[[ -n $refusal ]] || { echo "The save dialog took a folder that does not exist." >&2; exit 1; }
+until_ok another_active "$saving" || { echo "The save dialog took a folder that does not exist." >&2; exit 1; }
+refusal=$(xdotool getactivewindow)
 shot speichern-ordner-fehlt "$refusal"
 xdotool key Return
-until_ok test "$(xdotool getactivewindow)" = "$saving"
+until_ok active_is "$saving"
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/liste.txt"
 xdotool key Return
@@ -313,7 +316,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -n $progress ]] || { echo "The progress window did not appear." >&2; exit 1; }
-until_ok test "$(xdotool getwindowname "$progress")" = "Passwortliste erzeugen"
+until_ok named_as "$progress" "Passwortliste erzeugen"
 sleep 1  # let it reach the 26 that can be found
 shot fortschritt "$progress"
 focus "$progress"
