@@ -483,6 +483,9 @@ TEST_F(MainWindowTest, AltWithALetterThatIsNoMnemonicTypesNothing) {
         EXPECT_EQ(field->text(), "abc");
         QTest::keyClick(field, Qt::Key_D);  // without Alt it types
         EXPECT_EQ(field->text(), "abcd");
+        // AltGr comes with Ctrl and types what the layout puts there.
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Q, QStringLiteral("@"), Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(field->text(), "abcd@");
     }
 }
 
