@@ -158,6 +158,25 @@ TEST_F(SonderzeichenTest, SavedSetsAreInForceAndComeBackWholeAtTheNextStart) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+// A set stored in a form the program cannot read (a UTF-8 file, a character
+// beyond Windows-1252) survives a save of what the dialog showed; a changed
+// set replaces it.
+TEST_F(SonderzeichenTest, AStoredSetTheProgramCannotReadIsKeptUnlessTheUserChangesIt) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string stored = mark + "[Einstellungen]\r\nSonderzeichen_Auswahl=\xE2\x86\x92!\r\n";
+    WriteBytes(SettingsFile, stored);
+    RestoreSpecialCharSet(SettingsFile);
+    auto dialog = Open();
+    Click(*dialog, "Button1");
+    EXPECT_EQ(ReadBytes(SettingsFile), stored);
+
+    dialog = Open();
+    Retype(*dialog, QStringLiteral("#*"));
+    Click(*dialog, "Button1");
+    EXPECT_EQ(ReadBytes(SettingsFile), mark + "[Einstellungen]\r\nSonderzeichen_Auswahl=#*\r\n");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(SonderzeichenTest, PasswordsFromOnlyTheSpecialClassUseTheSavedLetters) {
     auto dialog = Open();
     Retype(*dialog, "abc");
