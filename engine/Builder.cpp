@@ -1,15 +1,10 @@
 #include "engine/Builder.h"
 
+#include <algorithm>
+
 #include "engine/RandomSource.h"
 
 namespace {
-
-bool IsLiteral(std::string_view nn) { return nn == "00"; }
-
-// The two characters after an escape, as far as the pattern goes.
-std::string_view EscapeText(std::string_view pattern, std::size_t at) {
-    return pattern.substr(at + 1, 2);
-}
 
 // A pick for flags without a class yields the zero byte, which adds nothing.
 void AppendPick(std::string& out, CharClassFlags flags) {
@@ -41,45 +36,28 @@ CharClassFlags EscapeNumber(std::string_view nn) {
 }
 
 std::string BuildFromPattern(std::string_view pattern) {
-    pattern = pattern.substr(0, kPatternCapacity);
     std::string out;
-    out.reserve(pattern.size());
-    std::size_t i = 0;
-    while (i < pattern.size() && out.size() < kPasswordCapacity) {
-        const char c = pattern[i];
-        if (c != '\\' && c != '$') {
-            out += c;
-            ++i;
-            continue;
-        }
-        const std::string_view nn = EscapeText(pattern, i);
-        i += 3;
-        if (IsLiteral(nn)) {
-            out += c;
-        } else if (c == '\\') {
-            AppendPick(out, EscapeNumber(nn));
+    out.reserve(std::min(pattern.size(), kPatternCapacity));
+    ForEachPatternPiece(pattern, [&out](const PatternPiece& piece) {
+        if (piece.kind == PatternPiece::Literal) {
+            out += piece.literal;
+        } else if (piece.kind == PatternPiece::One) {
+            AppendPick(out, piece.flags);
         } else {
-            const CharClassFlags flags = EscapeNumber(nn);
             const int count = RandomSource::Next() % kMaxRunLength + 1;
-            for (int k = 0; k < count && out.size() < kPasswordCapacity; ++k) AppendPick(out, flags);
+            for (int k = 0; k < count && out.size() < kPasswordCapacity; ++k) AppendPick(out, piece.flags);
         }
-    }
+        return out.size() < kPasswordCapacity;
+    });
     return out;
 }
 
 int CountDynamicElements(std::string_view pattern) {
-    pattern = pattern.substr(0, kPatternCapacity);
     int count = 0;
-    std::size_t i = 0;
-    while (i < pattern.size()) {
-        const char c = pattern[i];
-        if ((c == '\\' || c == '$') && !IsLiteral(EscapeText(pattern, i))) {
-            ++count;
-            i += 3;
-        } else {
-            ++i;
-        }
-    }
+    ForEachPatternPiece(pattern, [&count](const PatternPiece& piece) {
+        if (piece.kind != PatternPiece::Literal) ++count;
+        return true;
+    });
     return count;
 }
 

@@ -43,6 +43,37 @@ std::string BuildFromPattern(std::string_view pattern);
 // The class flags of an escape's NN text.
 CharClassFlags EscapeNumber(std::string_view nn);
 
+// One piece of a pattern as the builder reads it: a character copied as it
+// stands ("\00" and "$00" copy their backslash or dollar sign), or an escape
+// that draws one character (\NN) or a run of them ($NN) from its flags.
+struct PatternPiece {
+    enum Kind { Literal, One, Run };
+    Kind kind;
+    char literal;          // Literal: the character copied
+    CharClassFlags flags;  // One, Run: the escape's number
+};
+
+// Calls `visit` with each piece of the pattern's first kPatternCapacity
+// characters, in order, while it returns true. An escape always takes the
+// next two characters as NN, or what is left of the pattern.
+template <typename Visit>
+void ForEachPatternPiece(std::string_view pattern, Visit visit) {
+    pattern = pattern.substr(0, kPatternCapacity);
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        PatternPiece piece{PatternPiece::Literal, c, 0};
+        if (c == '\\' || c == '$') {
+            const std::string_view nn = pattern.substr(i + 1, 2);
+            if (nn != "00") piece = {c == '$' ? PatternPiece::Run : PatternPiece::One, c, EscapeNumber(nn)};
+            i += 3;
+        } else {
+            ++i;
+        }
+        if (!visit(piece)) return;
+    }
+}
+
 // How many escapes of the pattern draw characters (each \NN and $NN whose
 // NN is not "00"); the most characters in which two results can differ.
 int CountDynamicElements(std::string_view pattern);

@@ -123,32 +123,24 @@ ClassSetSample SampleClassSet(CharClassFlags set, std::uint32_t samples) {
     return out;
 }
 
-// What the pattern draws, element by element, read exactly as
-// BuildFromPattern reads it. The password's own cap of 1499 characters is
-// left out: only $NN runs could reach it, and a pattern that long has far
-// more bits than the generator can deliver anyway.
+// What the pattern draws, element by element. The password's own cap of
+// 1499 characters is left out: only $NN runs could reach it, and a pattern
+// that long has far more bits than the generator can deliver anyway.
 struct PatternElement {
-    bool run;  // $NN: 1 to 10 characters; else \NN: one
+    bool run;  // $NN: 1 to kMaxRunLength characters; else \NN: one
     CharClassFlags set;
 };
 
 std::vector<PatternElement> DrawingElements(std::string_view pattern) {
-    pattern = pattern.substr(0, kPatternCapacity);
     std::vector<PatternElement> elements;
-    std::size_t i = 0;
-    while (i < pattern.size()) {
-        const char c = pattern[i];
-        if (c != '\\' && c != '$') {
-            ++i;
-            continue;
-        }
-        const std::string_view nn = pattern.substr(i + 1, 2);
-        i += 3;
-        if (nn == "00") continue;  // a literal
+    ForEachPatternPiece(pattern, [&elements](const PatternPiece& piece) {
         // Flags without a class draw no character; a run of them shows nothing.
-        const CharClassFlags set = EscapeNumber(nn) & kAllClasses;
-        if (set != 0) elements.push_back({c == '$', set});
-    }
+        const CharClassFlags set = piece.flags & kAllClasses;
+        if (piece.kind != PatternPiece::Literal && set != 0) {
+            elements.push_back({piece.kind == PatternPiece::Run, set});
+        }
+        return true;
+    });
     return elements;
 }
 
