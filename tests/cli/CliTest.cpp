@@ -1115,10 +1115,10 @@ TEST_F(CliTest, HelpIsGermanAndNamesEveryOption) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Aufruf: velkoran-cli", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Rückgabewerte"), std::string::npos);
-    for (const char* option : {"--classes", "--min", "--max", "--pattern", "--seed", "--stir", "--code-table",
-                               "--special-chars", "--umlaut-policy", "--settings", "--new-code-table", "--strength", "--count",
-                               "--window", "--min-diff", "--label", "--start", "--step", "--encoding", "--output",
-                               "--force", "--help"}) {
+    for (const char* option : {"--classes", "--min", "--max", "--pattern", "--template", "--list-templates", "--seed",
+                               "--stir", "--code-table", "--special-chars", "--umlaut-policy", "--settings",
+                               "--new-code-table", "--strength", "--count", "--window", "--min-diff", "--label",
+                               "--start", "--step", "--encoding", "--output", "--force", "--help", "--version"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
